@@ -36,13 +36,19 @@ struct Shape {
 
 Shape MakeShape(int which) {
     switch (which) {
-    case 0: return {{{0, 0}, {639, 0}, {639, 479}, {0, 479}}, {0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF}};
-    case 1: return {{{100, 100}, {163, 110}, {120, 163}}, {0x3080F0, 0xF02010, 0x10F060}};
-    default: return {{{300, 200}, {307, 202}, {302, 207}}, {0x3080F0, 0xF02010, 0x10F060}};
+        case 0:
+            return {{{0, 0}, {639, 0}, {639, 479}, {0, 479}},
+                    {0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF}};
+        case 1:
+            return {{{100, 100}, {163, 110}, {120, 163}}, {0x3080F0, 0xF02010, 0x10F060}};
+        default:
+            return {{{300, 200}, {307, 202}, {302, 207}}, {0x3080F0, 0xF02010, 0x10F060}};
     }
 }
 
-const char *ShapeName(int which) { return which == 0 ? "fullscreen" : (which == 1 ? "tri64" : "tri8"); }
+const char *ShapeName(int which) {
+    return which == 0 ? "fullscreen" : (which == 1 ? "tri64" : "tri8");
+}
 
 int PaintedPixels(const Shape &shape) {
     std::fill(Frame().begin(), Frame().end(), 0);
@@ -65,7 +71,8 @@ double MemsetBytesPerSecond(size_t bytes) {
         }
         now = std::chrono::steady_clock::now();
     }
-    return static_cast<double>(bytes) * repeats / std::chrono::duration<double>(now - start).count();
+    return static_cast<double>(bytes) * repeats /
+           std::chrono::duration<double>(now - start).count();
 }
 
 enum Filler { kSolid, kHalftone, kGouraud };
@@ -79,17 +86,26 @@ void BM_Fill(benchmark::State &state) {
     const int32_t count = static_cast<int32_t>(shape.points.size());
     for (auto _ : state) {
         switch (filler) {
-        case kSolid: PvFillPolygon(shape.points.data(), count, 0x2060C0); break;
-        case kHalftone: PvFillPolygonHalftone(shape.points.data(), count, 0x2060C0); break;
-        case kGouraud: PvFillPolygonGouraudShading(shape.points.data(), count, shape.colors.data()); break;
+            case kSolid:
+                PvFillPolygon(shape.points.data(), count, 0x2060C0);
+                break;
+            case kHalftone:
+                PvFillPolygonHalftone(shape.points.data(), count, 0x2060C0);
+                break;
+            case kGouraud:
+                PvFillPolygonGouraudShading(shape.points.data(), count, shape.colors.data());
+                break;
         }
         benchmark::ClobberMemory();
     }
     const double done = static_cast<double>(pixels) * state.iterations();
     state.SetItemsProcessed(static_cast<int64_t>(done));
     state.counters["pixels"] = pixels;
-    state.counters["vs_memset"] = benchmark::Counter(done / memsetRate, benchmark::Counter::kIsRate);
-    state.SetLabel(std::string(filler == kSolid ? "solid " : (filler == kHalftone ? "halftone " : "gouraud ")) +
+    state.counters["vs_memset"] =
+        benchmark::Counter(done / memsetRate, benchmark::Counter::kIsRate);
+    state.SetLabel(std::string(filler == kSolid
+                                   ? "solid "
+                                   : (filler == kHalftone ? "halftone " : "gouraud ")) +
                    ShapeName(static_cast<int>(state.range(1))));
 }
 

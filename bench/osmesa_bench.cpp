@@ -38,14 +38,16 @@ Mesh BuildMesh(const ObjectData &model, int record, bool smooth) {
     std::vector<GLuint> index;
     auto vertex = [&](int v, const Vector3 &n, const MaterialData &m) {
         const Vector3 &p = model.pnt[v];
-        return Vertex{{p.x, p.y, p.z}, {n.x, n.y, n.z}, {m.color.red, m.color.green, m.color.blue, 255}};
+        return Vertex{
+            {p.x, p.y, p.z}, {n.x, n.y, n.z}, {m.color.red, m.color.green, m.color.blue, 255}};
     };
     if (smooth) {
         vertices.resize(static_cast<size_t>(model.pntNum));
         for (int j = 0; j < model.plnNum; ++j) {
             const PlaneData &pl = model.pln[j];
             for (int k = 0; k < pl.cornerNum; ++k) {
-                vertices[pl.corner[k]] = vertex(pl.corner[k], model.shadingVector[pl.corner[k]], model.material[pl.materialNo]);
+                vertices[pl.corner[k]] = vertex(pl.corner[k], model.shadingVector[pl.corner[k]],
+                                                model.material[pl.materialNo]);
             }
         }
     }
@@ -57,7 +59,8 @@ Mesh BuildMesh(const ObjectData &model, int record, bool smooth) {
                     index.push_back(static_cast<GLuint>(pl.corner[c]));
                 } else {
                     index.push_back(static_cast<GLuint>(vertices.size()));
-                    vertices.push_back(vertex(pl.corner[c], pl.normal, model.material[pl.materialNo]));
+                    vertices.push_back(
+                        vertex(pl.corner[c], pl.normal, model.material[pl.materialNo]));
                 }
             }
         }
@@ -67,10 +70,12 @@ Mesh BuildMesh(const ObjectData &model, int record, bool smooth) {
     mesh.count = static_cast<GLsizei>(index.size());
     glGenBuffers(1, &mesh.buffer);
     glBindBuffer(GL_ARRAY_BUFFER, mesh.buffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
+                 vertices.data(), GL_STATIC_DRAW);
     glGenBuffers(1, &mesh.indices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(index.size() * sizeof(GLuint)), index.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(index.size() * sizeof(GLuint)),
+                 index.data(), GL_STATIC_DRAW);
     return mesh;
 }
 
@@ -81,7 +86,8 @@ struct GlContext {
 
     GlContext() {
         context = OSMesaCreateContextExt(OSMESA_RGBA, 24, 0, 0, nullptr);
-        ok = context && OSMesaMakeCurrent(context, pixels.data(), GL_UNSIGNED_BYTE, kWidth, kHeight);
+        ok =
+            context && OSMesaMakeCurrent(context, pixels.data(), GL_UNSIGNED_BYTE, kWidth, kHeight);
         if (!ok) return;
         glViewport(0, 0, kWidth, kHeight);
         glMatrixMode(GL_PROJECTION);
@@ -97,7 +103,8 @@ struct GlContext {
         glEnable(GL_NORMALIZE);
         glEnable(GL_COLOR_MATERIAL);
         glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
-        const GLfloat ambient[4] = {0.4f, 0.4f, 0.4f, 1}, diffuse[4] = {0.6f, 0.6f, 0.6f, 1}, white[4] = {1, 1, 1, 1};
+        const GLfloat ambient[4] = {0.4f, 0.4f, 0.4f, 1}, diffuse[4] = {0.6f, 0.6f, 0.6f, 1},
+                      white[4] = {1, 1, 1, 1};
         glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
         glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
         glLightfv(GL_LIGHT0, GL_SPECULAR, white);
@@ -123,7 +130,8 @@ void GlFrame(const pvscene::Scene &scene, const std::vector<Mesh> &meshes) {
     pv::CameraMatrix(camera, &scene.records[0]);
     glLoadMatrixf(kCameraToEye);
     glMultMatrixf(camera.m);
-    const GLfloat towardLight[4] = {-pv::g_state.light[0], -pv::g_state.light[1], -pv::g_state.light[2], 0};
+    const GLfloat towardLight[4] = {-pv::g_state.light[0], -pv::g_state.light[1],
+                                    -pv::g_state.light[2], 0};
     glLightfv(GL_LIGHT0, GL_POSITION, towardLight);
     for (const Mesh &mesh : meshes) {
         // Row-vector matrices stored row by row read as OpenGL's column-major column-vector form.
@@ -134,9 +142,12 @@ void GlFrame(const pvscene::Scene &scene, const std::vector<Mesh> &meshes) {
         glMultMatrixf(modelToCamera.m);
         glBindBuffer(GL_ARRAY_BUFFER, mesh.buffer);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
-        glVertexPointer(3, GL_FLOAT, sizeof(Vertex), reinterpret_cast<void *>(offsetof(Vertex, position)));
-        glNormalPointer(GL_FLOAT, sizeof(Vertex), reinterpret_cast<void *>(offsetof(Vertex, normal)));
-        glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), reinterpret_cast<void *>(offsetof(Vertex, color)));
+        glVertexPointer(3, GL_FLOAT, sizeof(Vertex),
+                        reinterpret_cast<void *>(offsetof(Vertex, position)));
+        glNormalPointer(GL_FLOAT, sizeof(Vertex),
+                        reinterpret_cast<void *>(offsetof(Vertex, normal)));
+        glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex),
+                       reinterpret_cast<void *>(offsetof(Vertex, color)));
         glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
     }
     glFinish();
@@ -161,14 +172,16 @@ void BM_OSMesa(benchmark::State &state) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     for (auto _ : state) GlFrame(scene, meshes);
-    const double glSeconds = pvbench::Seconds(Clock::now() - start) / static_cast<double>(state.iterations());
+    const double glSeconds =
+        pvbench::Seconds(Clock::now() - start) / static_cast<double>(state.iterations());
     for (const Mesh &mesh : meshes) {
         glDeleteBuffers(1, &mesh.buffer);
         glDeleteBuffers(1, &mesh.indices);
     }
     const int ourMode = smooth ? 3 : 1;
     const double ours = pvbench::OurFrameSeconds(scene, ourMode);
-    state.SetLabel(std::string(pvbench::SceneName(sceneId)) + (smooth ? " smooth vs mode 3" : " flat vs mode 1"));
+    state.SetLabel(std::string(pvbench::SceneName(sceneId)) +
+                   (smooth ? " smooth vs mode 3" : " flat vs mode 1"));
     state.counters["gl_ms"] = glSeconds * 1e3;
     state.counters["ours_ms"] = ours * 1e3;
     state.counters["gl/ours"] = glSeconds / ours;

@@ -41,12 +41,14 @@ void BM_Frame(benchmark::State &state) {
         polygons = pvbench::OurFrame(scene, mode);
         benchmark::DoNotOptimize(pv::g_state.frameBits[0]);
     }
-    const double frame = pvbench::Seconds(Clock::now() - start) / static_cast<double>(state.iterations());
+    const double frame =
+        pvbench::Seconds(Clock::now() - start) / static_cast<double>(state.iterations());
     state.SetLabel(std::string(pvbench::SceneName(sceneId)) + " mode " + std::to_string(mode));
     state.counters["polygons"] = polygons;
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["poly/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * polygons, benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["poly/s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * polygons, benchmark::Counter::kIsRate);
     if (mode != 0) SplitFrame(scene, polygons, frame, state);
 }
 

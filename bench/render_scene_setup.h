@@ -54,7 +54,9 @@ inline int32_t OurFrame(pvscene::Scene &scene, int mode) {
     return Polvex(scene.count(), scene.records.data());
 }
 
-inline double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+inline double Seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
 // Average seconds of our whole frame over about a quarter of a second.
 inline double OurFrameSeconds(pvscene::Scene &scene, int mode) {

@@ -8,14 +8,15 @@ namespace {
 // Walks every array of a loaded model, so that an array shorter than its count is caught.
 void CheckModel(const ObjectData &model) {
     if (model.pntNum < 1 || model.pntNum > 5000 || model.plnNum < 0 || model.plnNum > 5000 ||
-        model.materialNum < 1 || model.materialNum > 500 || model.pnt == nullptr || model.pln == nullptr ||
-        model.material == nullptr || model.shadingVector == nullptr) {
+        model.materialNum < 1 || model.materialNum > 500 || model.pnt == nullptr ||
+        model.pln == nullptr || model.material == nullptr || model.shadingVector == nullptr) {
         std::abort();
     }
     volatile float sink = 0.0f;
     for (int32_t v = 0; v < model.pntNum; ++v) sink = model.pnt[v].x + model.shadingVector[v].z;
     for (int32_t k = 0; k < model.materialNum; ++k) {
-        if (!(model.material[k].highlight >= 0.0f && model.material[k].highlight <= 1.0f)) std::abort();
+        if (!(model.material[k].highlight >= 0.0f && model.material[k].highlight <= 1.0f))
+            std::abort();
     }
     for (int32_t j = 0; j < model.plnNum; ++j) {
         const PlaneData &plane = model.pln[j];

@@ -3,14 +3,14 @@
 // leaves tracked blocks behind or shows a message that would not fit its buffer.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-#include <unistd.h>
 
 #include "core/heap.h"
 #include "core/state.h"
@@ -36,7 +36,8 @@ inline Input Split(const uint8_t *data, size_t size) {
     const uint8_t *rest = data + 1;
     const size_t restSize = size - 1;
     const void *end = std::memchr(rest, '\n', restSize);
-    const size_t tagSize = end ? static_cast<size_t>(static_cast<const uint8_t *>(end) - rest) : restSize;
+    const size_t tagSize =
+        end ? static_cast<size_t>(static_cast<const uint8_t *>(end) - rest) : restSize;
     in.tag.assign(reinterpret_cast<const char *>(rest), tagSize);
     in.tag = in.tag.c_str();  // a name ends at its first zero byte, as the readers see it
     in.file = rest + tagSize + (end ? 1 : 0);
@@ -69,7 +70,8 @@ inline const char *Setup() {
         if (OpenPolvex(1) != 1) std::abort();
         pv::g_heap.alloc = &RefusingAlloc;
         const char *dir = std::getenv("TMPDIR");
-        path = std::string(dir && *dir ? dir : "/tmp") + "/polvex-fuzz-" + std::to_string(getpid()) + ".q3d";
+        path = std::string(dir && *dir ? dir : "/tmp") + "/polvex-fuzz-" +
+               std::to_string(getpid()) + ".q3d";
     }
     return path.c_str();
 }
@@ -88,14 +90,16 @@ inline const char *Prepare(const Input &in) {
 inline void Finish(int liveBefore) {
     g_countdown = 0;
     if (pv::g_state.allocCount != liveBefore) {
-        std::fprintf(stderr, "%d tracked blocks left behind\n", pv::g_state.allocCount - liveBefore);
+        std::fprintf(stderr, "%d tracked blocks left behind\n",
+                     pv::g_state.allocCount - liveBefore);
         std::abort();
     }
 }
 
 // Runs ReadDataInt or ReadDataFloat on one input.
 template <typename Value>
-void FuzzTagReader(int32_t (*reader)(Value **, const char *, const char *), const uint8_t *data, size_t size) {
+void FuzzTagReader(int32_t (*reader)(Value **, const char *, const char *), const uint8_t *data,
+                   size_t size) {
     const Input in = Split(data, size);
     const char *path = Prepare(in);
     const int before = pv::g_state.allocCount;

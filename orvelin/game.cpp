@@ -1,9 +1,10 @@
 // The game itself: setting up the scene once, and the frame that moves the ball and the camera
 // through the corridor, runs the countdown and the score, renders and shows the status line.
+#include "orvelin/game.h"
+
 #include <cmath>
 #include <cstdio>
 
-#include "orvelin/game.h"
 #include "platform/control.h"
 
 namespace orvelin {
@@ -26,8 +27,7 @@ uint32_t lastFpsTick = 0;
 int32_t fpsFrames = 0, fps = 0;
 double accel = 12.0;
 char buf[256];
-const char *const modeLabels[4] = {"Wireframe", "Solid Paint", "Halftone Paint",
-                                   "Gouraud Shading"};
+const char *const modeLabels[4] = {"Wireframe", "Solid Paint", "Halftone Paint", "Gouraud Shading"};
 const char *const objectNames[2] = {"ball", "stage"};
 
 namespace {
@@ -35,7 +35,7 @@ namespace {
 constexpr const char *kDataFile = "try.q3d";
 constexpr const char *kCaption = "Orvelin ver0.10";
 constexpr double kLead = 200.0;
-constexpr float kBand = 300.0f;       // the ball flies while -300 < height < 300
+constexpr float kBand = 300.0f;  // the ball flies while -300 < height < 300
 constexpr float kOuterWall = 2400.0f;
 constexpr float kInnerBlock = 2000.0f;
 constexpr float kRise = 60.0f;
@@ -45,12 +45,20 @@ constexpr int32_t kWallPenalty = 10;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
 // The processor clock of the original program: milliseconds since the program started.
-int32_t ProgramClock() { return PlatformProgramClock(); }
+int32_t ProgramClock() {
+    return PlatformProgramClock();
+}
 
-ObjectStruct &Camera() { return objects[0]; }
-ObjectStruct &Ball() { return objects[1]; }
+ObjectStruct &Camera() {
+    return objects[0];
+}
+ObjectStruct &Ball() {
+    return objects[1];
+}
 
-bool Flying(float height) { return height > -kBand && height < kBand; }
+bool Flying(float height) {
+    return height > -kBand && height < kBand;
+}
 
 void SetHeights(float height) {
     Camera().z = height;
@@ -147,7 +155,8 @@ void StatusLine() {
     }
     std::snprintf(buf, 255, "FPS %ld, Time %d, Score %d", static_cast<long>(fps),
                   static_cast<int>(timeLeft), score);
-    const uint64_t ret = Font(frameDC, 1, 0, "tl", buf, static_cast<int32_t>(kWhite), 0, nullptr, 0);
+    const uint64_t ret =
+        Font(frameDC, 1, 0, "tl", buf, static_cast<int32_t>(kWhite), 0, nullptr, 0);
     ++fpsFrames;
     const int32_t height = static_cast<int32_t>(ret >> 32);
     Font(frameDC, 1, height, "tl", modeLabels[viewMode], static_cast<int32_t>(kWhite), -1, nullptr,

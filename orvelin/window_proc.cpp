@@ -41,37 +41,45 @@ void Paint(HWND window) {
 
 LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_DESTROY:
-        FreeObjectData(&models[0]);
-        FreeObjectData(&models[1]);
-        ClosePolvex();
-        PostQuitMessage(0);
-        break;
-    case WM_SIZE:
-        screenWidth = LOWORD(lParam);
-        screenHeight = HIWORD(lParam);
-        frameDC = ResizePolvex(window, screenWidth, screenHeight);
-        SetScreenDistance(static_cast<float>(screenWidth / 2));
-        break;
-    case WM_PAINT: Paint(window); return 0;
-    case WM_ACTIVATEAPP: appActive = static_cast<int32_t>(wParam); break;
-    case WM_KEYDOWN:
-    case WM_CHAR: Key(wParam); break;
-    case WM_KEYUP:
-        if (wParam == VK_UP || wParam == VK_DOWN) bounceFrames = 20.0f;
-        break;
-    case WM_LBUTTONDOWN:
-        viewMode = (viewMode + 1) % 3;
-        SetModelMode(viewMode);
-        break;
-    case WM_COMMAND:
-        if (LOWORD(wParam) == kExitCommand) SendMessageA(window, WM_DESTROY, 0, 0);
-        break;
-    case WM_QUERYNEWPALETTE: return RealizeInWindow(window);
-    case WM_PALETTECHANGED:
-        if (reinterpret_cast<HWND>(wParam) == window) break;
-        return RealizeInWindow(window);
-    default: break;
+        case WM_DESTROY:
+            FreeObjectData(&models[0]);
+            FreeObjectData(&models[1]);
+            ClosePolvex();
+            PostQuitMessage(0);
+            break;
+        case WM_SIZE:
+            screenWidth = LOWORD(lParam);
+            screenHeight = HIWORD(lParam);
+            frameDC = ResizePolvex(window, screenWidth, screenHeight);
+            SetScreenDistance(static_cast<float>(screenWidth / 2));
+            break;
+        case WM_PAINT:
+            Paint(window);
+            return 0;
+        case WM_ACTIVATEAPP:
+            appActive = static_cast<int32_t>(wParam);
+            break;
+        case WM_KEYDOWN:
+        case WM_CHAR:
+            Key(wParam);
+            break;
+        case WM_KEYUP:
+            if (wParam == VK_UP || wParam == VK_DOWN) bounceFrames = 20.0f;
+            break;
+        case WM_LBUTTONDOWN:
+            viewMode = (viewMode + 1) % 3;
+            SetModelMode(viewMode);
+            break;
+        case WM_COMMAND:
+            if (LOWORD(wParam) == kExitCommand) SendMessageA(window, WM_DESTROY, 0, 0);
+            break;
+        case WM_QUERYNEWPALETTE:
+            return RealizeInWindow(window);
+        case WM_PALETTECHANGED:
+            if (reinterpret_cast<HWND>(wParam) == window) break;
+            return RealizeInWindow(window);
+        default:
+            break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }

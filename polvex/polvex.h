@@ -63,10 +63,10 @@ typedef struct ObjectData {
 /* ---- Placement record of the camera (entry 0 of every array) and of each object ------- */
 
 typedef struct ObjectStruct {
-    int32_t visible;        /* 0: skipped by the renderer */
-    int32_t lighting;       /* non-zero: flat modes light each polygon; 0: pre-lit colours */
-    int32_t dirMode;        /* orientation mode 0 to 8, tested as unsigned */
-    float x;                /* world position */
+    int32_t visible;  /* 0: skipped by the renderer */
+    int32_t lighting; /* non-zero: flat modes light each polygon; 0: pre-lit colours */
+    int32_t dirMode;  /* orientation mode 0 to 8, tested as unsigned */
+    float x;          /* world position */
     float y;
     float z;
     int32_t yaw;            /* turn about Z, 4096 units per turn */
@@ -89,42 +89,42 @@ POLVEX_API void ClosePolvex(void);                  /* frees everything, reports
 
 /* ---- Tracked memory ------------------------------------------------------------------- */
 
-POLVEX_API void *PvAlloc(int32_t size);                 /* new tracked block, or null */
-POLVEX_API void *PvReAlloc(void *block, int32_t size);  /* resized tracked block, or null */
-POLVEX_API void *PvFree(void *block);                   /* releases a tracked block */
-POLVEX_API void PvAllFree(void);                        /* releases all, writes pvdebug.txt */
+POLVEX_API void *PvAlloc(int32_t size);                /* new tracked block, or null */
+POLVEX_API void *PvReAlloc(void *block, int32_t size); /* resized tracked block, or null */
+POLVEX_API void *PvFree(void *block);                  /* releases a tracked block */
+POLVEX_API void PvAllFree(void);                       /* releases all, writes pvdebug.txt */
 
 /* ---- Scene settings ------------------------------------------------------------------- */
 
-POLVEX_API void SetScreenDistance(float distance);      /* projection distance, > 0 */
+POLVEX_API void SetScreenDistance(float distance); /* projection distance, > 0 */
 POLVEX_API float GetScreenDistance(void);
-POLVEX_API void SetCenter(float x, float y);            /* projection centre offset, pixels */
+POLVEX_API void SetCenter(float x, float y); /* projection centre offset, pixels */
 POLVEX_API void GetCenter(float *x, float *y);
-POLVEX_API void SetClipDistance(float distance);        /* near-plane depth, > 0 */
+POLVEX_API void SetClipDistance(float distance); /* near-plane depth, > 0 */
 POLVEX_API float GetClipDistance(void);
-POLVEX_API void SetModelMode(int32_t mode);             /* 0 wire, 1 solid, 2 halftone, ... */
+POLVEX_API void SetModelMode(int32_t mode); /* 0 wire, 1 solid, 2 halftone, ... */
 POLVEX_API int32_t GetModelMode(void);
 POLVEX_API void SetLight(const float *direction, float ambient); /* direction of travel */
 POLVEX_API void GetLight(float *direction, float *ambient);
-POLVEX_API float FSin(int32_t angle);                   /* 4096 units per turn */
+POLVEX_API float FSin(int32_t angle); /* 4096 units per turn */
 POLVEX_API float FCos(int32_t angle);
-POLVEX_API void SetVirtualScreen(HDC dc, void *bits, HBITMAP bitmap, void *unused,
-                                 int32_t width, int32_t height, int32_t stride);
+POLVEX_API void SetVirtualScreen(HDC dc, void *bits, HBITMAP bitmap, void *unused, int32_t width,
+                                 int32_t height, int32_t stride);
 POLVEX_API void GetVirtualScreen(HDC *dc, void **bits, HBITMAP *bitmap, HPALETTE *palette);
 
 /* ---- Frame buffer and palette --------------------------------------------------------- */
 
 POLVEX_API HDC ResizePolvex(HWND window, int32_t width, int32_t height); /* memory DC */
-POLVEX_API void PvPatBlt(uint32_t color);               /* clears the frame buffer */
-POLVEX_API int32_t PvRealizePalette(HDC dc);            /* entries realised, or 0 */
+POLVEX_API void PvPatBlt(uint32_t color);    /* clears the frame buffer */
+POLVEX_API int32_t PvRealizePalette(HDC dc); /* entries realised, or 0 */
 
 /* ---- Text ----------------------------------------------------------------------------- */
 
 /* Draws text anchored at (x, y) by a placement code; returns width | (uint64_t)height << 32.
  * textColor -1 measures only; backColor -1 is transparent. */
-POLVEX_API uint64_t Font(HDC dc, int32_t x, int32_t y, const char *placement,
-                         const char *text, int32_t textColor, int32_t backColor,
-                         const char *faceName, int32_t height);
+POLVEX_API uint64_t Font(HDC dc, int32_t x, int32_t y, const char *placement, const char *text,
+                         int32_t textColor, int32_t backColor, const char *faceName,
+                         int32_t height);
 
 /* ---- Data files and models ------------------------------------------------------------ */
 
@@ -133,14 +133,13 @@ POLVEX_API int32_t ReadDataFloat(float **data, const char *fileName, const char 
 POLVEX_API void FreeObjectData(ObjectData *object);
 POLVEX_API int32_t SetObjectDataColor(ObjectData *object);         /* normals, pre-lit colours */
 POLVEX_API int32_t SetObjectDataShadingVector(ObjectData *object); /* vertex normals */
-POLVEX_API int32_t ReadObjectData(ObjectData *object, const char *fileName,
-                                  const char *objectName);
+POLVEX_API int32_t ReadObjectData(ObjectData *object, const char *fileName, const char *objectName);
 
 /* ---- Placement ------------------------------------------------------------------------ */
 
-POLVEX_API void SetObjectStruct(ObjectStruct *record, int32_t visible, int32_t lighting,
-                                float x, float y, float z, int32_t yaw, int32_t pitch,
-                                int32_t roll, ObjectData *objectData);
+POLVEX_API void SetObjectStruct(ObjectStruct *record, int32_t visible, int32_t lighting, float x,
+                                float y, float z, int32_t yaw, int32_t pitch, int32_t roll,
+                                ObjectData *objectData);
 POLVEX_API void LookAt(ObjectStruct *record, const float *point); /* aims yaw and pitch */
 
 /* ---- Point queries -------------------------------------------------------------------- */

@@ -26,7 +26,8 @@ int main(int argc, char **argv) {
         const int32_t drawn = Polvex(scene.count(), scene.records.data());
         const std::string path = directory + "/render_mode" + std::to_string(mode) + ".png";
         const bool written = pvscene::WriteFramePng(path);
-        std::printf("mode %3d: %4d polygons -> %s%s\n", mode, drawn, path.c_str(), written ? "" : " (not written)");
+        std::printf("mode %3d: %4d polygons -> %s%s\n", mode, drawn, path.c_str(),
+                    written ? "" : " (not written)");
         if (!written) status = 1;
     }
     scene.Release();

@@ -1,6 +1,8 @@
 // The headless backend: windows live in memory only. A script of input events by frame number
 // drives the message loop, chosen frames are saved as PNG files, and message boxes are
 // recorded and answered at once. It is the reference backend the tests run on.
+#include "platform/headless.h"
+
 #include <png.h>
 
 #include <cstdio>
@@ -13,7 +15,6 @@
 #include "backends/backend.h"
 #include "backends/headless_script.h"
 #include "platform/control.h"
-#include "platform/headless.h"
 #include "user/menu.h"
 
 namespace platform {
@@ -42,7 +43,9 @@ struct HeadlessState {
 
 HeadlessState g_headless;
 
-uint32_t VirtualClock(void *) { return g_headless.virtualTime++; }
+uint32_t VirtualClock(void *) {
+    return g_headless.virtualTime++;
+}
 
 HWND MainWindow() {
     for (HWND w : LiveWindows()) {
@@ -101,25 +104,39 @@ void ChooseMenuCommand(HWND window, UINT command) {
 void Deliver(const ScriptEvent &e) {
     HWND window = MainWindow();
     switch (e.action) {
-    case ScriptAction::Key:
-        PostKey(window, e.a, true);
-        PostKey(window, e.a, false);
-        break;
-    case ScriptAction::KeyDown:
-        PostKey(window, e.a, true);
-        g_headless.held[e.a] = HeldKey{g_headless.frames, -1};
-        break;
-    case ScriptAction::KeyUp:
-        PostKey(window, e.a, false);
-        g_headless.held.erase(e.a);
-        break;
-    case ScriptAction::Click: PostClick(window, e.a, e.b); break;
-    case ScriptAction::Menu: if (window) ChooseMenuCommand(window, e.a); break;
-    case ScriptAction::Resize: ResizeClient(window, e.a, e.b); break;
-    case ScriptAction::Activate: SetApplicationActive(true); break;
-    case ScriptAction::Deactivate: SetApplicationActive(false); break;
-    case ScriptAction::Save: Save(e, window); break;
-    case ScriptAction::Close: if (window) PostClose(window); break;
+        case ScriptAction::Key:
+            PostKey(window, e.a, true);
+            PostKey(window, e.a, false);
+            break;
+        case ScriptAction::KeyDown:
+            PostKey(window, e.a, true);
+            g_headless.held[e.a] = HeldKey{g_headless.frames, -1};
+            break;
+        case ScriptAction::KeyUp:
+            PostKey(window, e.a, false);
+            g_headless.held.erase(e.a);
+            break;
+        case ScriptAction::Click:
+            PostClick(window, e.a, e.b);
+            break;
+        case ScriptAction::Menu:
+            if (window) ChooseMenuCommand(window, e.a);
+            break;
+        case ScriptAction::Resize:
+            ResizeClient(window, e.a, e.b);
+            break;
+        case ScriptAction::Activate:
+            SetApplicationActive(true);
+            break;
+        case ScriptAction::Deactivate:
+            SetApplicationActive(false);
+            break;
+        case ScriptAction::Save:
+            Save(e, window);
+            break;
+        case ScriptAction::Close:
+            if (window) PostClose(window);
+            break;
     }
 }
 
@@ -150,7 +167,9 @@ bool Open() {
     return true;
 }
 
-bool CreateWindow(HWND) { return true; }
+bool CreateWindow(HWND) {
+    return true;
+}
 void ShowWindow(HWND, bool) {}
 void DestroyWindow(HWND) {}
 
@@ -182,11 +201,15 @@ bool WaitEvents() {
 // The first button of each button set is the answer.
 int FirstButton(UINT type) {
     switch (type & 0x0F) {
-    case 2: return 3;  // abort, retry, ignore: IDABORT
-    case 3:
-    case 4: return 6;  // yes, no (cancel): IDYES
-    case 5: return 4;  // retry, cancel: IDRETRY
-    default: return IDOK;
+        case 2:
+            return 3;  // abort, retry, ignore: IDABORT
+        case 3:
+        case 4:
+            return 6;  // yes, no (cancel): IDYES
+        case 5:
+            return 4;  // retry, cancel: IDRETRY
+        default:
+            return IDOK;
     }
 }
 
@@ -204,12 +227,14 @@ int MessageBox(HWND owner, const char *text, const char *caption, UINT type) {
     return FirstButton(type);
 }
 
-const Backend kHeadless = {"headless",   Open,       CreateWindow, ShowWindow, DestroyWindow,
-                           Present,      PollEvents, WaitEvents,   MessageBox};
+const Backend kHeadless = {"headless", Open,       CreateWindow, ShowWindow, DestroyWindow,
+                           Present,    PollEvents, WaitEvents,   MessageBox};
 
 }  // namespace
 
-const Backend &HeadlessBackend() { return kHeadless; }
+const Backend &HeadlessBackend() {
+    return kHeadless;
+}
 
 }  // namespace platform
 
@@ -250,8 +275,12 @@ PLATFORM_API void PlatformHeadlessSetFramesDirectory(const char *directory) {
     std::filesystem::create_directories(g_headless.directory, ignored);
 }
 
-PLATFORM_API int PlatformHeadlessFrameCount(void) { return platform::g_headless.frames; }
+PLATFORM_API int PlatformHeadlessFrameCount(void) {
+    return platform::g_headless.frames;
+}
 
-PLATFORM_API int PlatformHeadlessMessageCount(void) { return platform::g_headless.messages; }
+PLATFORM_API int PlatformHeadlessMessageCount(void) {
+    return platform::g_headless.messages;
+}
 
 }  // extern "C"

@@ -11,10 +11,9 @@ namespace {
 
 const std::map<std::string, int> &KeyNames() {
     static const std::map<std::string, int> names = {
-        {"left", VK_LEFT},     {"right", VK_RIGHT}, {"up", VK_UP},
-        {"down", VK_DOWN},     {"space", VK_SPACE}, {"return", VK_RETURN},
-        {"escape", VK_ESCAPE}, {"alt", VK_MENU},    {"shift", 0x10},
-        {"backspace", VK_BACK}, {"f4", 0x73}};
+        {"left", VK_LEFT},   {"right", VK_RIGHT},    {"up", VK_UP},         {"down", VK_DOWN},
+        {"space", VK_SPACE}, {"return", VK_RETURN},  {"escape", VK_ESCAPE}, {"alt", VK_MENU},
+        {"shift", 0x10},     {"backspace", VK_BACK}, {"f4", 0x73}};
     return names;
 }
 
@@ -30,11 +29,14 @@ int KeyCode(const std::string &word) {
     }
     char *end = nullptr;
     const long code = std::strtol(lower.c_str(), &end, 0);
-    if (end != lower.c_str() && *end == '\0' && code > 0 && code < 256) return static_cast<int>(code);
+    if (end != lower.c_str() && *end == '\0' && code > 0 && code < 256)
+        return static_cast<int>(code);
     return -1;
 }
 
-bool ReadInt(std::istringstream &in, int &value) { return static_cast<bool>(in >> value); }
+bool ReadInt(std::istringstream &in, int &value) {
+    return static_cast<bool>(in >> value);
+}
 
 // Reads the event after the frame number; an empty string on success, else what is wrong.
 std::string ReadEvent(std::istringstream &in, ScriptEvent &e) {
@@ -50,26 +52,27 @@ std::string ReadEvent(std::istringstream &in, ScriptEvent &e) {
     if (found == actions.end()) return "unknown event \"" + word + "\"";
     e.action = found->second;
     switch (e.action) {
-    case ScriptAction::Key:
-    case ScriptAction::KeyDown:
-    case ScriptAction::KeyUp: {
-        std::string key;
-        if (!(in >> key) || (e.a = KeyCode(key)) < 0) return "a key is missing or unknown";
-        break;
-    }
-    case ScriptAction::Click:
-    case ScriptAction::Resize:
-        if (!ReadInt(in, e.a) || !ReadInt(in, e.b)) return "two numbers are needed";
-        if (e.action == ScriptAction::Resize && (e.a < 0 || e.b < 0)) return "negative size";
-        break;
-    case ScriptAction::Menu:
-        if (!ReadInt(in, e.a)) return "a command number is needed";
-        break;
-    case ScriptAction::Save:
-        in >> e.name;
-        if (e.name.find('/') != std::string::npos) return "a save name cannot hold '/'";
-        break;
-    default: break;
+        case ScriptAction::Key:
+        case ScriptAction::KeyDown:
+        case ScriptAction::KeyUp: {
+            std::string key;
+            if (!(in >> key) || (e.a = KeyCode(key)) < 0) return "a key is missing or unknown";
+            break;
+        }
+        case ScriptAction::Click:
+        case ScriptAction::Resize:
+            if (!ReadInt(in, e.a) || !ReadInt(in, e.b)) return "two numbers are needed";
+            if (e.action == ScriptAction::Resize && (e.a < 0 || e.b < 0)) return "negative size";
+            break;
+        case ScriptAction::Menu:
+            if (!ReadInt(in, e.a)) return "a command number is needed";
+            break;
+        case ScriptAction::Save:
+            in >> e.name;
+            if (e.name.find('/') != std::string::npos) return "a save name cannot hold '/'";
+            break;
+        default:
+            break;
     }
     std::string rest;
     if (in >> rest) return "unexpected \"" + rest + "\"";

@@ -9,15 +9,25 @@
 
 namespace platform {
 
-enum class ScriptAction { Key, KeyDown, KeyUp, Click, Menu, Resize, Activate, Deactivate, Save,
-                          Close };
+enum class ScriptAction {
+    Key,
+    KeyDown,
+    KeyUp,
+    Click,
+    Menu,
+    Resize,
+    Activate,
+    Deactivate,
+    Save,
+    Close
+};
 
 struct ScriptEvent {
     int frame = 0;
     ScriptAction action = ScriptAction::Key;
-    int a = 0;        // key code, x, width or menu command
-    int b = 0;        // y or height
-    std::string name; // file name of a save, without ".png"
+    int a = 0;         // key code, x, width or menu command
+    int b = 0;         // y or height
+    std::string name;  // file name of a save, without ".png"
 };
 
 // Reads a whole script. Events are kept in frame order (stable for equal frames). On failure

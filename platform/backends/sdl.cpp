@@ -22,7 +22,9 @@ struct SdlWindow {
     std::vector<uint32_t> composed;
 };
 
-SdlWindow *Of(HWND window) { return static_cast<SdlWindow *>(window->backendData); }
+SdlWindow *Of(HWND window) {
+    return static_cast<SdlWindow *>(window->backendData);
+}
 
 HWND WindowOf(Uint32 id) {
     for (HWND w : LiveWindows()) {
@@ -39,20 +41,31 @@ UINT VirtualKey(SDL_Keycode key) {
     if (key >= SDLK_0 && key <= SDLK_9) return static_cast<UINT>('0' + (key - SDLK_0));
     if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<UINT>(0x70 + (key - SDLK_F1));
     switch (key) {
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_RIGHT: return VK_RIGHT;
-    case SDLK_UP: return VK_UP;
-    case SDLK_DOWN: return VK_DOWN;
-    case SDLK_SPACE: return VK_SPACE;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return VK_RETURN;
-    case SDLK_ESCAPE: return VK_ESCAPE;
-    case SDLK_BACKSPACE: return VK_BACK;
-    case SDLK_LALT:
-    case SDLK_RALT: return VK_MENU;
-    case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return 0x10;
-    default: return 0;
+        case SDLK_LEFT:
+            return VK_LEFT;
+        case SDLK_RIGHT:
+            return VK_RIGHT;
+        case SDLK_UP:
+            return VK_UP;
+        case SDLK_DOWN:
+            return VK_DOWN;
+        case SDLK_SPACE:
+            return VK_SPACE;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return VK_RETURN;
+        case SDLK_ESCAPE:
+            return VK_ESCAPE;
+        case SDLK_BACKSPACE:
+            return VK_BACK;
+        case SDLK_LALT:
+        case SDLK_RALT:
+            return VK_MENU;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+            return 0x10;
+        default:
+            return 0;
     }
 }
 
@@ -126,40 +139,52 @@ void WindowEvent(const SDL_WindowEvent &e) {
     HWND window = WindowOf(e.windowID);
     if (window == nullptr) return;
     switch (e.event) {
-    case SDL_WINDOWEVENT_FOCUS_GAINED: SetApplicationActive(true); break;
-    case SDL_WINDOWEVENT_FOCUS_LOST: SetApplicationActive(false); break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-        ResizeClient(window, e.data1, e.data2 - MenuBarHeight(window));
-        Present(window, false);
-        break;
-    case SDL_WINDOWEVENT_EXPOSED: Present(window, false); break;
-    case SDL_WINDOWEVENT_CLOSE: PostClose(window); break;
-    default: break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            SetApplicationActive(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            SetApplicationActive(false);
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            ResizeClient(window, e.data1, e.data2 - MenuBarHeight(window));
+            Present(window, false);
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            Present(window, false);
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            PostClose(window);
+            break;
+        default:
+            break;
     }
 }
 
 void Translate(const SDL_Event &e) {
     switch (e.type) {
-    case SDL_WINDOWEVENT: WindowEvent(e.window); break;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        HWND window = WindowOf(e.key.windowID);
-        const UINT key = VirtualKey(e.key.keysym.sym);
-        if (window != nullptr && key != 0) PostKey(window, key, e.type == SDL_KEYDOWN);
-        break;
-    }
-    case SDL_MOUSEBUTTONDOWN: {
-        HWND window = WindowOf(e.button.windowID);
-        if (window != nullptr && e.button.button == SDL_BUTTON_LEFT) {
-            PostClick(window, e.button.x, e.button.y - MenuBarHeight(window));
+        case SDL_WINDOWEVENT:
+            WindowEvent(e.window);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            HWND window = WindowOf(e.key.windowID);
+            const UINT key = VirtualKey(e.key.keysym.sym);
+            if (window != nullptr && key != 0) PostKey(window, key, e.type == SDL_KEYDOWN);
+            break;
         }
-        break;
-    }
-    case SDL_QUIT:
-        // An interrupt from the terminal closes every window as the user would.
-        for (HWND w : LiveWindows()) PostClose(w);
-        break;
-    default: break;
+        case SDL_MOUSEBUTTONDOWN: {
+            HWND window = WindowOf(e.button.windowID);
+            if (window != nullptr && e.button.button == SDL_BUTTON_LEFT) {
+                PostClick(window, e.button.x, e.button.y - MenuBarHeight(window));
+            }
+            break;
+        }
+        case SDL_QUIT:
+            // An interrupt from the terminal closes every window as the user would.
+            for (HWND w : LiveWindows()) PostClose(w);
+            break;
+        default:
+            break;
     }
 }
 
@@ -178,9 +203,12 @@ bool WaitEvents() {
 
 Uint32 BoxFlags(UINT type) {
     switch (type & 0xF0) {
-    case MB_ICONERROR: return SDL_MESSAGEBOX_ERROR;
-    case MB_ICONWARNING: return SDL_MESSAGEBOX_WARNING;
-    default: return SDL_MESSAGEBOX_INFORMATION;
+        case MB_ICONERROR:
+            return SDL_MESSAGEBOX_ERROR;
+        case MB_ICONWARNING:
+            return SDL_MESSAGEBOX_WARNING;
+        default:
+            return SDL_MESSAGEBOX_INFORMATION;
     }
 }
 
@@ -202,6 +230,8 @@ const Backend kSdl = {"sdl",   Open,       CreateWindow, ShowWindow, DestroyWind
 
 }  // namespace
 
-const Backend &SdlBackend() { return kSdl; }
+const Backend &SdlBackend() {
+    return kSdl;
+}
 
 }  // namespace platform

@@ -83,7 +83,8 @@ extern "C" PLATFORM_API BOOL BitBlt(HDC dest, int x, int y, int width, int heigh
         for (int i = 0; i < d.height; ++i) {
             const int row = upward ? d.height - 1 - i : i;
             uint8_t *out = to.top + (d.y + row) * to.pitch + static_cast<ptrdiff_t>(d.x) * db;
-            const uint8_t *in = from.top + (sy + row) * from.pitch + static_cast<ptrdiff_t>(sx) * sb;
+            const uint8_t *in =
+                from.top + (sy + row) * from.pitch + static_cast<ptrdiff_t>(sx) * sb;
             CopyRow(to, out, from, in, d.width);
         }
     }

@@ -68,9 +68,12 @@ int Extent(HDC dc, bool horizontal) {
 Surface DcSurface(HDC dc) {
     if (!IsLiveDc(dc)) return {};
     switch (dc->kind) {
-    case DcKind::Memory: return dc->bitmap->stock ? Surface{} : dc->bitmap->surface();
-    case DcKind::Window: return WindowSurface(dc->window);
-    case DcKind::Screen: return {};
+        case DcKind::Memory:
+            return dc->bitmap->stock ? Surface{} : dc->bitmap->surface();
+        case DcKind::Window:
+            return WindowSurface(dc->window);
+        case DcKind::Screen:
+            return {};
     }
     return {};
 }
@@ -112,13 +115,20 @@ PLATFORM_API int GetDeviceCaps(HDC dc, int index) {
     using namespace platform;
     if (!IsLiveDc(dc)) return 0;
     switch (index) {
-    case BITSPIXEL: return DisplayBitsPerPixel();
-    case PLANES: return 1;
-    case RASTERCAPS: return DisplayHasPalette() ? RC_PALETTE : 0;
-    case SIZEPALETTE: return DisplayHasPalette() ? 256 : 0;
-    case HORZRES: return Extent(dc, true);
-    case VERTRES: return Extent(dc, false);
-    default: return 0;
+        case BITSPIXEL:
+            return DisplayBitsPerPixel();
+        case PLANES:
+            return 1;
+        case RASTERCAPS:
+            return DisplayHasPalette() ? RC_PALETTE : 0;
+        case SIZEPALETTE:
+            return DisplayHasPalette() ? 256 : 0;
+        case HORZRES:
+            return Extent(dc, true);
+        case VERTRES:
+            return Extent(dc, false);
+        default:
+            return 0;
     }
 }
 
@@ -128,16 +138,23 @@ PLATFORM_API HGDIOBJ SelectObject(HDC dc, HGDIOBJ handle) {
     GdiObject *object = LiveObject(handle);
     if (!IsLiveDc(dc) || object == nullptr) return nullptr;
     switch (object->type) {
-    case GdiType::Bitmap: return SelectBitmap(dc, static_cast<Bitmap *>(object));
-    case GdiType::Brush: return Swap(dc->brush, static_cast<Brush *>(object));
-    case GdiType::Pen: return Swap(dc->pen, static_cast<Pen *>(object));
-    case GdiType::Font: return Swap(dc->font, static_cast<Font *>(object));
-    case GdiType::Palette: return nullptr;
+        case GdiType::Bitmap:
+            return SelectBitmap(dc, static_cast<Bitmap *>(object));
+        case GdiType::Brush:
+            return Swap(dc->brush, static_cast<Brush *>(object));
+        case GdiType::Pen:
+            return Swap(dc->pen, static_cast<Pen *>(object));
+        case GdiType::Font:
+            return Swap(dc->font, static_cast<Font *>(object));
+        case GdiType::Palette:
+            return nullptr;
     }
     return nullptr;
 }
 
 // Drawing is immediate, so there is never anything to flush.
-PLATFORM_API BOOL GdiFlush(void) { return TRUE; }
+PLATFORM_API BOOL GdiFlush(void) {
+    return TRUE;
+}
 
 }  // extern "C"

@@ -44,7 +44,9 @@ bool ReadLayout(const BITMAPINFOHEADER &header, DibLayout &layout) {
     layout.bitCount = bits;
     layout.stride = static_cast<int>(stride);
     layout.bytes = stride * lines;
-    layout.colorCount = bits != 8 ? 0 : header.biClrUsed == 0 ? 256 : static_cast<int>(header.biClrUsed);
+    layout.colorCount = bits != 8               ? 0
+                        : header.biClrUsed == 0 ? 256
+                                                : static_cast<int>(header.biClrUsed);
     return true;
 }
 
@@ -65,7 +67,8 @@ Bitmap *NewBitmap(const BITMAPINFO &info, const DibLayout &layout) {
     // The colour table follows the header, whatever size the header declares; entries past the
     // table's length stay black.
     const auto *table = reinterpret_cast<const uint8_t *>(&info) + info.bmiHeader.biSize;
-    std::memcpy(bitmap->colors.data(), table, sizeof(RGBQUAD) * static_cast<size_t>(layout.colorCount));
+    std::memcpy(bitmap->colors.data(), table,
+                sizeof(RGBQUAD) * static_cast<size_t>(layout.colorCount));
     return bitmap;
 }
 
@@ -95,7 +98,8 @@ extern "C" PLATFORM_API HBITMAP CreateDIBSection(HDC, const BITMAPINFO *info, UI
     if (bits != nullptr) *bits = nullptr;
     if (TakeFault(PLATFORM_FAULT_DIB_SECTION)) return nullptr;
     DibLayout layout;
-    if (info == nullptr || usage != DIB_RGB_COLORS || section != nullptr || offset != 0) return nullptr;
+    if (info == nullptr || usage != DIB_RGB_COLORS || section != nullptr || offset != 0)
+        return nullptr;
     if (!ReadLayout(info->bmiHeader, layout)) return nullptr;
     Bitmap *bitmap = NewBitmap(*info, layout);
     if (bitmap == nullptr) return nullptr;

@@ -36,13 +36,21 @@ PlatformDisplay CurrentDisplay() {
 
 }  // namespace
 
-int DisplayBitsPerPixel() { return CurrentDisplay() == PLATFORM_DISPLAY_TRUECOLOR ? 32 : 8; }
+int DisplayBitsPerPixel() {
+    return CurrentDisplay() == PLATFORM_DISPLAY_TRUECOLOR ? 32 : 8;
+}
 
-bool DisplayHasPalette() { return CurrentDisplay() != PLATFORM_DISPLAY_TRUECOLOR; }
+bool DisplayHasPalette() {
+    return CurrentDisplay() != PLATFORM_DISPLAY_TRUECOLOR;
+}
 
-int DisplayGeneration() { return g_generation; }
+int DisplayGeneration() {
+    return g_generation;
+}
 
-int DisplayHalftoneLayout() { return CurrentDisplay() == PLATFORM_DISPLAY_PALETTE_ALT ? 1 : 0; }
+int DisplayHalftoneLayout() {
+    return CurrentDisplay() == PLATFORM_DISPLAY_PALETTE_ALT ? 1 : 0;
+}
 
 }  // namespace platform
 
@@ -54,6 +62,8 @@ PLATFORM_API void PlatformSetDisplay(PlatformDisplay display) {
     ++platform::g_generation;
 }
 
-PLATFORM_API PlatformDisplay PlatformGetDisplay(void) { return platform::CurrentDisplay(); }
+PLATFORM_API PlatformDisplay PlatformGetDisplay(void) {
+    return platform::CurrentDisplay();
+}
 
 }  // extern "C"

@@ -20,8 +20,7 @@ struct CacheEntry {
 };
 
 bool SameRequest(const FontRequest &a, const FontRequest &b) {
-    return a.family == b.family && a.height == b.height && a.bold == b.bold &&
-           a.italic == b.italic;
+    return a.family == b.family && a.height == b.height && a.bold == b.bold && a.italic == b.italic;
 }
 
 // Most recently used first.
@@ -55,7 +54,7 @@ FontFace *ResolveFontFace(Font *font) {
         FontRequest request;
         request.family = font->faceName;
         request.height = font->height;
-        request.bold = font->weight >= 600; // semi-bold and heavier
+        request.bold = font->weight >= 600;  // semi-bold and heavier
         request.italic = font->italic;
         font->face = CachedFace(request);
         // A failed lookup is tried again next time: fonts may be installed meanwhile, and

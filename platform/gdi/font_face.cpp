@@ -98,7 +98,8 @@ std::unique_ptr<FontFace> FontFace::Load(const FontRequest &request) {
     } else {
         font->ppem = asked < -kMaxPixels ? kMaxPixels : -asked;
         font->ascent = RoundScale(designAscent, font->ppem, unitsPerEm);
-        font->height = std::max(1, font->ascent + RoundScale(designDescent, font->ppem, unitsPerEm));
+        font->height =
+            std::max(1, font->ascent + RoundScale(designDescent, font->ppem, unitsPerEm));
     }
     if (FT_Set_Pixel_Sizes(face, 0, font->ppem) != 0) return nullptr;
     font->BuildPlaceholder();

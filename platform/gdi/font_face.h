@@ -2,13 +2,13 @@
 // bitmaps, with faces found per character for what the main face lacks.
 #pragma once
 
+#include <ft2build.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include "font_lookup.h"
@@ -18,8 +18,8 @@ namespace platform {
 // A character ready to draw: coverage bits (one byte per pixel, 0 or 1, rows top first),
 // placed relative to the pen on the baseline.
 struct Glyph {
-    int left = 0;     // pixels from the pen to the bitmap's first column
-    int top = 0;      // pixels from the baseline up to the bitmap's first row
+    int left = 0;  // pixels from the pen to the bitmap's first column
+    int top = 0;   // pixels from the baseline up to the bitmap's first row
     int width = 0;
     int rows = 0;
     int advance = 0;  // pixels the pen moves on
@@ -28,8 +28,8 @@ struct Glyph {
 
 // The size a font asks for, in the platform's terms.
 struct FontRequest {
-    std::string family; // empty: the default family
-    int height = 0;     // 0 default, < 0 em height, > 0 cell height
+    std::string family;  // empty: the default family
+    int height = 0;      // 0 default, < 0 em height, > 0 cell height
     bool bold = false;
     bool italic = false;
 };

@@ -22,8 +22,8 @@ struct GdiObject {
     explicit GdiObject(GdiType t) : type(t) {}
     virtual ~GdiObject() = default;
     GdiType type;
-    bool stock = false;    // stock objects are shared and never deleted
-    int selections = 0;    // number of DCs that have it selected
+    bool stock = false;  // stock objects are shared and never deleted
+    int selections = 0;  // number of DCs that have it selected
     bool deletePending = false;
 };
 
@@ -31,18 +31,18 @@ struct GdiObject {
 // bitmaps are walked the same way. bitCount is 8 (indices into colorTable), 24 or 32.
 struct Surface {
     uint8_t *top = nullptr;
-    ptrdiff_t pitch = 0; // bytes from one line to the line below it
+    ptrdiff_t pitch = 0;  // bytes from one line to the line below it
     int width = 0;
     int height = 0;
     int bitCount = 0;
-    const RGBQUAD *colorTable = nullptr; // 256 entries for 8 bits
+    const RGBQUAD *colorTable = nullptr;  // 256 entries for 8 bits
     bool valid() const { return top != nullptr && width > 0 && height > 0; }
 };
 
 struct Bitmap : GdiObject {
     Bitmap() : GdiObject(GdiType::Bitmap) {}
-    std::vector<uint8_t> storage;     // pixel bytes, rows aligned to 4 bytes
-    std::array<RGBQUAD, 256> colors{}; // colour table (8 bits)
+    std::vector<uint8_t> storage;       // pixel bytes, rows aligned to 4 bytes
+    std::array<RGBQUAD, 256> colors{};  // colour table (8 bits)
     int width = 0;
     int height = 0;  // lines, always positive
     bool topDown = false;
@@ -68,11 +68,11 @@ struct FontFace;  // font_face.h: a loaded face at one size
 
 struct Font : GdiObject {
     Font() : GdiObject(GdiType::Font) {}
-    int height = 0;          // as given to CreateFontA (0 default, < 0 em height, > 0 cell)
-    std::string faceName;    // empty: the default face
+    int height = 0;        // as given to CreateFontA (0 default, < 0 em height, > 0 cell)
+    std::string faceName;  // empty: the default face
     int weight = 0;
     bool italic = false;
-    std::shared_ptr<FontFace> face; // resolved lazily; null when no font could be found
+    std::shared_ptr<FontFace> face;  // resolved lazily; null when no font could be found
     bool resolved = false;
 };
 
@@ -90,8 +90,8 @@ enum class DcKind : uint8_t { Screen, Window, Memory };
 // text on an opaque white background, as on the original platform.
 struct HDC__ {
     platform::DcKind kind = platform::DcKind::Memory;
-    HWND window = nullptr;                  // window DCs
-    platform::Bitmap *bitmap = nullptr;     // memory DCs: the selected bitmap
+    HWND window = nullptr;               // window DCs
+    platform::Bitmap *bitmap = nullptr;  // memory DCs: the selected bitmap
     platform::Brush *brush = nullptr;
     platform::Pen *pen = nullptr;
     platform::Font *font = nullptr;
@@ -127,12 +127,12 @@ Brush *StockBrush(int index);
 Pen *StockPen(int index);
 Font *StockFont();
 Palette *StockPalette();
-Bitmap *StockBitmap(); // the 1x1 bitmap of a fresh memory DC
+Bitmap *StockBitmap();  // the 1x1 bitmap of a fresh memory DC
 
 // Current display.
 int DisplayBitsPerPixel();
 bool DisplayHasPalette();
-int DisplayHalftoneLayout(); // 0 or 1 on palette displays
+int DisplayHalftoneLayout();  // 0 or 1 on palette displays
 
 // The system halftone palette of a layout, 256 entries.
 const std::array<PALETTEENTRY, 256> &HalftonePalette(int layout);

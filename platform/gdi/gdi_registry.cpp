@@ -48,7 +48,9 @@ Pen *NewStockPen(bool null, COLORREF color) {
 
 }  // namespace
 
-void RegisterObject(GdiObject *object) { Objects().insert(object); }
+void RegisterObject(GdiObject *object) {
+    Objects().insert(object);
+}
 
 GdiObject *LiveObject(const void *handle) {
     if (handle == nullptr || !Objects().contains(handle)) return nullptr;
@@ -61,7 +63,9 @@ bool IsLiveObject(const void *handle, GdiType type) {
     return object != nullptr && object->type == type;
 }
 
-void NoteSelected(GdiObject *object) { ++object->selections; }
+void NoteSelected(GdiObject *object) {
+    ++object->selections;
+}
 
 void NoteDeselected(GdiObject *object) {
     if (object == nullptr) return;
@@ -69,9 +73,15 @@ void NoteDeselected(GdiObject *object) {
     if (object->selections == 0 && object->deletePending) Destroy(object);
 }
 
-void RegisterDc(HDC dc) { Dcs().insert(dc); }
-void UnregisterDc(HDC dc) { Dcs().erase(dc); }
-bool IsLiveDc(HDC dc) { return dc != nullptr && Dcs().contains(dc); }
+void RegisterDc(HDC dc) {
+    Dcs().insert(dc);
+}
+void UnregisterDc(HDC dc) {
+    Dcs().erase(dc);
+}
+bool IsLiveDc(HDC dc) {
+    return dc != nullptr && Dcs().contains(dc);
+}
 
 // Stock objects live as long as the program; they are made on first use so that nothing
 // depends on the order of static initialisation.
@@ -80,10 +90,14 @@ Brush *StockBrush(int index) {
     static Brush *black = NewStockBrush(false, RGB(0, 0, 0));
     static Brush *null = NewStockBrush(true, 0);
     switch (index) {
-    case WHITE_BRUSH: return white;
-    case BLACK_BRUSH: return black;
-    case NULL_BRUSH: return null;
-    default: return nullptr;
+        case WHITE_BRUSH:
+            return white;
+        case BLACK_BRUSH:
+            return black;
+        case NULL_BRUSH:
+            return null;
+        default:
+            return nullptr;
     }
 }
 
@@ -92,10 +106,14 @@ Pen *StockPen(int index) {
     static Pen *black = NewStockPen(false, RGB(0, 0, 0));
     static Pen *null = NewStockPen(true, 0);
     switch (index) {
-    case WHITE_PEN: return white;
-    case BLACK_PEN: return black;
-    case NULL_PEN: return null;
-    default: return nullptr;
+        case WHITE_PEN:
+            return white;
+        case BLACK_PEN:
+            return black;
+        case NULL_PEN:
+            return null;
+        default:
+            return nullptr;
     }
 }
 
@@ -137,15 +155,20 @@ extern "C" {
 PLATFORM_API HGDIOBJ GetStockObject(int index) {
     using namespace platform;
     switch (index) {
-    case WHITE_BRUSH:
-    case BLACK_BRUSH:
-    case NULL_BRUSH: return static_cast<GdiObject *>(StockBrush(index));
-    case WHITE_PEN:
-    case BLACK_PEN:
-    case NULL_PEN: return static_cast<GdiObject *>(StockPen(index));
-    case SYSTEM_FONT: return static_cast<GdiObject *>(StockFont());
-    case DEFAULT_PALETTE: return static_cast<GdiObject *>(StockPalette());
-    default: return nullptr;
+        case WHITE_BRUSH:
+        case BLACK_BRUSH:
+        case NULL_BRUSH:
+            return static_cast<GdiObject *>(StockBrush(index));
+        case WHITE_PEN:
+        case BLACK_PEN:
+        case NULL_PEN:
+            return static_cast<GdiObject *>(StockPen(index));
+        case SYSTEM_FONT:
+            return static_cast<GdiObject *>(StockFont());
+        case DEFAULT_PALETTE:
+            return static_cast<GdiObject *>(StockPalette());
+        default:
+            return nullptr;
     }
 }
 

@@ -65,7 +65,8 @@ void DrawLine(const Surface &surface, POINT from, POINT to, PixelValue pixel) {
         if ((minorSign > 0 && minor >= minorExtent) || (minorSign < 0 && minor < 0)) break;
         if (minor < 0 || minor >= minorExtent) continue;
         const int64_t major = majorStart + majorSign * i;
-        PutPixel(surface, static_cast<int>(xMajor ? major : minor), static_cast<int>(xMajor ? minor : major), pixel);
+        PutPixel(surface, static_cast<int>(xMajor ? major : minor),
+                 static_cast<int>(xMajor ? minor : major), pixel);
     }
 }
 

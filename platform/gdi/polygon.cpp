@@ -50,7 +50,9 @@ void FillAlternate(const Surface &surface, const POINT *points, int count, Pixel
         for (int k = 0; k + 1 < found; k += 2) {
             const int64_t left = std::max<int64_t>(crossings[k], 0);
             const int64_t right = std::min<int64_t>(crossings[k + 1], surface.width);
-            if (left < right) FillSpan(surface, static_cast<int>(y), static_cast<int>(left), static_cast<int>(right), pixel);
+            if (left < right)
+                FillSpan(surface, static_cast<int>(y), static_cast<int>(left),
+                         static_cast<int>(right), pixel);
         }
     }
 }
@@ -80,7 +82,8 @@ extern "C" PLATFORM_API BOOL Polygon(HDC dc, const POINT *points, int count) {
     }
     if (dc->pen != nullptr && !dc->pen->null) {
         const PixelValue pen = MapColor(surface, dc->pen->color);
-        for (int i = 0; i < count; ++i) DrawLine(surface, points[i], points[i + 1 == count ? 0 : i + 1], pen);
+        for (int i = 0; i < count; ++i)
+            DrawLine(surface, points[i], points[i + 1 == count ? 0 : i + 1], pen);
     }
     return TRUE;
 }

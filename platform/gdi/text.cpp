@@ -16,7 +16,9 @@ constexpr COLORREF kInvalidColor = 0xFFFFFFFF;
 // Stands for a byte that does not start or continue a valid UTF-8 sequence.
 constexpr char32_t kInvalidByte = 0xFFFFFFFF;
 
-bool IsContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
+bool IsContinuation(uint8_t byte) {
+    return (byte & 0xC0) == 0x80;
+}
 
 // Decodes the sequence at text[0], of at most available bytes, into *codepoint and returns
 // its length. Overlong forms, surrogates and values past U+10FFFF are not UTF-8: their
@@ -29,7 +31,7 @@ int DecodeUtf8(const uint8_t *text, int available, char32_t *codepoint) {
         return 1;
     }
     int length = 0;
-    uint8_t low = 0x80, high = 0xBF; // allowed range of the second byte
+    uint8_t low = 0x80, high = 0xBF;  // allowed range of the second byte
     if (lead >= 0xC2 && lead <= 0xDF) {
         length = 2;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
@@ -123,8 +125,8 @@ void DrawGlyph(const Surface &surface, const Glyph &glyph, int64_t penX, int64_t
 
 extern "C" {
 
-PLATFORM_API HFONT CreateFontA(int height, int, int, int, int weight, DWORD italic, DWORD,
-                               DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, LPCSTR faceName) {
+PLATFORM_API HFONT CreateFontA(int height, int, int, int, int weight, DWORD italic, DWORD, DWORD,
+                               DWORD, DWORD, DWORD, DWORD, DWORD, LPCSTR faceName) {
     using namespace platform;
     // The face itself is looked up when the font first measures or draws, as on the original
     // platform, where creating a font only records what is asked for.
@@ -160,7 +162,9 @@ PLATFORM_API int SetBkMode(HDC dc, int mode) {
     return std::exchange(dc->bkMode, mode);
 }
 
-PLATFORM_API int GetBkMode(HDC dc) { return platform::IsLiveDc(dc) ? dc->bkMode : 0; }
+PLATFORM_API int GetBkMode(HDC dc) {
+    return platform::IsLiveDc(dc) ? dc->bkMode : 0;
+}
 
 // The width is the sum of the characters' advances and the height the font's cell height,
 // whatever the text holds; an empty text is 0 wide and one cell high.
@@ -184,7 +188,7 @@ PLATFORM_API BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
     FontFace *face = TextFace(dc, text, length);
     if (face == nullptr) return FALSE;
     const Surface surface = DcSurface(dc);
-    if (!surface.valid()) return TRUE; // a DC without pixels takes the text and shows nothing
+    if (!surface.valid()) return TRUE;  // a DC without pixels takes the text and shows nothing
     const int64_t width = TextWidth(*face, text, length);
     const Clip clip = ClipToSurface(surface, x, y, int64_t{x} + width, int64_t{y} + face->height);
     if (clip.empty()) return TRUE;

@@ -17,7 +17,8 @@ void *g_sourceContext = nullptr;
 
 uint32_t Milliseconds() {
     if (g_source != nullptr) return g_source(g_sourceContext);
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - g_start);
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - g_start);
     return static_cast<uint32_t>(elapsed.count());
 }
 
@@ -32,7 +33,9 @@ PLATFORM_API void PlatformSetTimeSource(PlatformTimeSource source, void *context
     platform::g_sourceContext = source != nullptr ? context : nullptr;
 }
 
-PLATFORM_API DWORD GetTickCount(void) { return platform::Milliseconds(); }
+PLATFORM_API DWORD GetTickCount(void) {
+    return platform::Milliseconds();
+}
 
 PLATFORM_API int32_t PlatformProgramClock(void) {
     return static_cast<int32_t>(platform::Milliseconds());

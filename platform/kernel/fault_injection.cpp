@@ -20,7 +20,9 @@ bool TakeFault(PlatformFault fault) {
     return true;
 }
 
-bool FaultArmed(PlatformFault fault) { return Known(fault) && g_armed[fault]; }
+bool FaultArmed(PlatformFault fault) {
+    return Known(fault) && g_armed[fault];
+}
 
 }  // namespace platform
 

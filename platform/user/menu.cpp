@@ -46,23 +46,35 @@ void Key(HWND window, WPARAM key) {
     const int popups = PopupCount(window);
     const int items = ItemCount(window);
     switch (key) {
-    case VK_ESCAPE:
-    case VK_MENU: Close(window); return;
-    case VK_LEFT: window->openPopup = (window->openPopup + popups - 1) % popups; break;
-    case VK_RIGHT: window->openPopup = (window->openPopup + 1) % popups; break;
-    case VK_UP: if (items > 0) window->hotItem = (window->hotItem + items - 1) % items; return;
-    case VK_DOWN: if (items > 0) window->hotItem = (window->hotItem + 1) % items; return;
-    case VK_RETURN: if (window->hotItem >= 0) Choose(window, window->hotItem); return;
-    default:
-        for (int i = 0; i < items; ++i) {
-            const MenuLabel label =
-                ParseLabel(window->menu->popups[window->openPopup].items[i].text);
-            if (label.mnemonic != 0 && static_cast<WPARAM>(label.mnemonic) == key) {
-                Choose(window, i);
-                return;
+        case VK_ESCAPE:
+        case VK_MENU:
+            Close(window);
+            return;
+        case VK_LEFT:
+            window->openPopup = (window->openPopup + popups - 1) % popups;
+            break;
+        case VK_RIGHT:
+            window->openPopup = (window->openPopup + 1) % popups;
+            break;
+        case VK_UP:
+            if (items > 0) window->hotItem = (window->hotItem + items - 1) % items;
+            return;
+        case VK_DOWN:
+            if (items > 0) window->hotItem = (window->hotItem + 1) % items;
+            return;
+        case VK_RETURN:
+            if (window->hotItem >= 0) Choose(window, window->hotItem);
+            return;
+        default:
+            for (int i = 0; i < items; ++i) {
+                const MenuLabel label =
+                    ParseLabel(window->menu->popups[window->openPopup].items[i].text);
+                if (label.mnemonic != 0 && static_cast<WPARAM>(label.mnemonic) == key) {
+                    Choose(window, i);
+                    return;
+                }
             }
-        }
-        return;
+            return;
     }
     window->hotItem = ItemCount(window) > 0 ? 0 : -1;
 }
@@ -90,20 +102,26 @@ void BarClick(HWND window, int x) {
 // True when the menu took the message (all keyboard and mouse input while it is open).
 bool MenuTakes(HWND window, const MSG &msg) {
     switch (msg.message) {
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: Key(window, msg.wParam); return true;
-    case WM_KEYUP:
-    case WM_SYSKEYUP:
-    case WM_CHAR:
-    case WM_SYSCHAR:
-    case WM_LBUTTONUP:
-    case WM_MOUSEMOVE: return true;
-    case WM_LBUTTONDOWN:
-        Click(window, static_cast<int16_t>(LOWORD(msg.lParam)),
-              static_cast<int16_t>(HIWORD(msg.lParam)));
-        return true;
-    case WM_NCLBUTTONDOWN: BarClick(window, static_cast<int16_t>(LOWORD(msg.lParam))); return true;
-    default: return false;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            Key(window, msg.wParam);
+            return true;
+        case WM_KEYUP:
+        case WM_SYSKEYUP:
+        case WM_CHAR:
+        case WM_SYSCHAR:
+        case WM_LBUTTONUP:
+        case WM_MOUSEMOVE:
+            return true;
+        case WM_LBUTTONDOWN:
+            Click(window, static_cast<int16_t>(LOWORD(msg.lParam)),
+                  static_cast<int16_t>(HIWORD(msg.lParam)));
+            return true;
+        case WM_NCLBUTTONDOWN:
+            BarClick(window, static_cast<int16_t>(LOWORD(msg.lParam)));
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -159,7 +177,9 @@ MenuLabel ParseLabel(const std::string &text) {
     return label;
 }
 
-int MenuBarHeight(HWND window) { return window->menu != nullptr ? kMenuHeight : 0; }
+int MenuBarHeight(HWND window) {
+    return window->menu != nullptr ? kMenuHeight : 0;
+}
 
 void MenuMnemonic(HWND window, WPARAM character) {
     if (!IsLiveWindow(window) || window->menu == nullptr || window->openPopup >= 0) return;

@@ -15,7 +15,7 @@ struct MenuLabel {
     std::string text;
     int mnemonicOffset = -1;
     int mnemonicLength = 0;
-    char mnemonic = 0; // the ASCII mnemonic, upper case; 0 for none or a non-ASCII one
+    char mnemonic = 0;  // the ASCII mnemonic, upper case; 0 for none or a non-ASCII one
 };
 MenuLabel ParseLabel(const std::string &text);
 

@@ -55,8 +55,8 @@ public:
     }
     int Width(const std::string &text, int length = -1) {
         SIZE size{};
-        GetTextExtentPoint32A(dc_, text.c_str(), length < 0 ? static_cast<int>(text.size()) : length,
-                              &size);
+        GetTextExtentPoint32A(dc_, text.c_str(),
+                              length < 0 ? static_cast<int>(text.size()) : length, &size);
         return size.cx;
     }
     // Draws a label with its mnemonic underlined, top-left at (x, y).

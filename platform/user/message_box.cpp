@@ -18,7 +18,8 @@ MessageBoxBackend g_messageBoxBackend = &MessageBoxThroughBackend;
 
 // Texts are UTF-8 already, so they go out unchanged.
 int MessageBoxToStderr(HWND, const char *text, const char *caption, UINT) {
-    std::fprintf(stderr, "[%s] %s\n", caption != nullptr ? caption : "", text != nullptr ? text : "");
+    std::fprintf(stderr, "[%s] %s\n", caption != nullptr ? caption : "",
+                 text != nullptr ? text : "");
     std::fflush(stderr);
     return IDOK;
 }
@@ -35,7 +36,8 @@ PLATFORM_API void PlatformSetMessageBoxHook(PlatformMessageBoxHook hook, void *c
 PLATFORM_API int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     using namespace platform;
     if (g_hook != nullptr) return g_hook(owner, text, caption, type, g_hookContext);
-    MessageBoxBackend backend = g_messageBoxBackend != nullptr ? g_messageBoxBackend : &MessageBoxToStderr;
+    MessageBoxBackend backend =
+        g_messageBoxBackend != nullptr ? g_messageBoxBackend : &MessageBoxToStderr;
     return backend(owner, text, caption, type);
 }
 

@@ -40,11 +40,16 @@ WPARAM CharacterOf(WPARAM key, bool shift) {
     if (key >= 'A' && key <= 'Z') return shift ? key : key + ('a' - 'A');
     if (key >= '0' && key <= '9') return key;
     switch (key) {
-    case VK_SPACE: return ' ';
-    case VK_RETURN: return '\r';
-    case VK_ESCAPE: return 0x1B;
-    case VK_BACK: return 0x08;
-    default: return 0;
+        case VK_SPACE:
+            return ' ';
+        case VK_RETURN:
+            return '\r';
+        case VK_ESCAPE:
+            return 0x1B;
+        case VK_BACK:
+            return 0x08;
+        default:
+            return 0;
     }
 }
 
@@ -59,7 +64,9 @@ bool TakeQueuedMessage(MSG *msg) {
     return true;
 }
 
-void PostToQueue(const MSG &msg) { g_queue.push_back(msg); }
+void PostToQueue(const MSG &msg) {
+    g_queue.push_back(msg);
+}
 
 void DropQueuedMessages(HWND window) {
     std::erase_if(g_queue, [window](const MSG &m) { return m.hwnd == window; });
@@ -72,7 +79,9 @@ void ResetQueue() {
     g_keyDown.fill(false);
 }
 
-bool KeyIsDown(UINT virtualKey) { return virtualKey < 256 && g_keyDown[virtualKey]; }
+bool KeyIsDown(UINT virtualKey) {
+    return virtualKey < 256 && g_keyDown[virtualKey];
+}
 
 // lParam as the original system fills it: repeat count 1, bit 29 with Alt held, bit 30 when
 // the key was already down (a repeat), bit 31 when it is released.
@@ -100,7 +109,9 @@ void PostClick(HWND window, int x, int y) {
     PostToQueue(MakeMessage(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y)));
 }
 
-void PostClose(HWND window) { PostToQueue(MakeMessage(window, WM_CLOSE, 0, 0)); }
+void PostClose(HWND window) {
+    PostToQueue(MakeMessage(window, WM_CLOSE, 0, 0));
+}
 
 }  // namespace platform
 

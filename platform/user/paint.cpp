@@ -66,9 +66,9 @@ PLATFORM_API HDC BeginPaint(HWND window, PAINTSTRUCT *paint) {
     window->erasePending = false;
     window->painting = true;
     if (erase) {
-        paint->fErase =
-            SendMessageA(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) == 0 ? TRUE
-                                                                                     : FALSE;
+        paint->fErase = SendMessageA(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) == 0
+                            ? TRUE
+                            : FALSE;
     }
     return dc;
 }

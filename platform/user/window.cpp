@@ -73,11 +73,13 @@ LRESULT EraseBackground(HWND window, HDC dc) {
 
 }  // namespace
 
-const std::vector<HWND> &LiveWindows() { return g_windows; }
+const std::vector<HWND> &LiveWindows() {
+    return g_windows;
+}
 
 bool IsLiveWindow(HWND window) {
-    return window != nullptr && std::find(g_windows.begin(), g_windows.end(), window) !=
-                                    g_windows.end();
+    return window != nullptr &&
+           std::find(g_windows.begin(), g_windows.end(), window) != g_windows.end();
 }
 
 Surface WindowSurface(HWND window) {
@@ -99,7 +101,9 @@ void ResizeClient(HWND window, int width, int height) {
     if (window->classStyle & (CS_HREDRAW | CS_VREDRAW)) InvalidateRect(window, nullptr, TRUE);
 }
 
-bool ApplicationActive() { return g_active; }
+bool ApplicationActive() {
+    return g_active;
+}
 
 void SetApplicationActive(bool active) {
     if (active == g_active) return;
@@ -124,8 +128,8 @@ void ResetWindowSystem() {
 
 extern "C" {
 
-PLATFORM_API HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, int,
-                                  int, int width, int height, HWND, HMENU menu, HINSTANCE instance,
+PLATFORM_API HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, int, int,
+                                  int width, int height, HWND, HMENU menu, HINSTANCE instance,
                                   void *) {
     using namespace platform;
     const WindowClass *windowClass = FindClass(className);
@@ -201,20 +205,28 @@ PLATFORM_API LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LP
     using namespace platform;
     if (!IsLiveWindow(window)) return 0;
     switch (message) {
-    case WM_CLOSE: DestroyWindow(window); return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        BeginPaint(window, &paint);
-        EndPaint(window, &paint);
-        return 0;
-    }
-    case WM_ERASEBKGND: return EraseBackground(window, reinterpret_cast<HDC>(wParam));
-    case WM_SYSKEYDOWN:
-        if (wParam == 0x73) SendMessageA(window, WM_CLOSE, 0, 0);  // Alt+F4
-        return 0;
-    case WM_SYSCHAR: MenuMnemonic(window, wParam); return 0;
-    case WM_NCLBUTTONDOWN: MenuBarClick(window, static_cast<int16_t>(LOWORD(lParam))); return 0;
-    default: return 0;
+        case WM_CLOSE:
+            DestroyWindow(window);
+            return 0;
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            BeginPaint(window, &paint);
+            EndPaint(window, &paint);
+            return 0;
+        }
+        case WM_ERASEBKGND:
+            return EraseBackground(window, reinterpret_cast<HDC>(wParam));
+        case WM_SYSKEYDOWN:
+            if (wParam == 0x73) SendMessageA(window, WM_CLOSE, 0, 0);  // Alt+F4
+            return 0;
+        case WM_SYSCHAR:
+            MenuMnemonic(window, wParam);
+            return 0;
+        case WM_NCLBUTTONDOWN:
+            MenuBarClick(window, static_cast<int16_t>(LOWORD(lParam)));
+            return 0;
+        default:
+            return 0;
     }
 }
 

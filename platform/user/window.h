@@ -20,13 +20,13 @@ namespace platform {
 // above and the menu bar below the caption; these are the classic values of the original
 // system at its standard settings. Both backends use them, so a 640 x 480 window has the same
 // client size (632 x 434) with or without a display.
-constexpr int kFrameWidth = 4;     // sizing frame, each side (WS_THICKFRAME)
-constexpr int kBorderWidth = 1;    // thin border of a captioned window without a sizing frame
-constexpr int kCaptionHeight = 19; // caption bar (WS_CAPTION)
-constexpr int kMenuHeight = 19;    // one-line menu bar
+constexpr int kFrameWidth = 4;      // sizing frame, each side (WS_THICKFRAME)
+constexpr int kBorderWidth = 1;     // thin border of a captioned window without a sizing frame
+constexpr int kCaptionHeight = 19;  // caption bar (WS_CAPTION)
+constexpr int kMenuHeight = 19;     // one-line menu bar
 
 struct MenuItem {
-    std::string text; // UTF-8, '&' marks the mnemonic
+    std::string text;  // UTF-8, '&' marks the mnemonic
     UINT command = 0;
 };
 
@@ -65,19 +65,19 @@ struct HWND__ {
     int clientWidth = 0;
     int clientHeight = 0;
     std::vector<uint32_t> pixels;
-    bool invalid = false;     // has an update region: WM_PAINT is due
+    bool invalid = false;  // has an update region: WM_PAINT is due
     bool erasePending = false;
-    bool painting = false;    // between BeginPaint and EndPaint
-    RECT update{};            // bounding box of the update region
-    int openPopup = -1;       // menu loop: the open popup, -1 when the menu is closed
-    int hotItem = -1;         // menu loop: the highlighted item of the open popup
+    bool painting = false;  // between BeginPaint and EndPaint
+    RECT update{};          // bounding box of the update region
+    int openPopup = -1;     // menu loop: the open popup, -1 when the menu is closed
+    int hotItem = -1;       // menu loop: the highlighted item of the open popup
     // Pictures of the menu bar and of the open popup, redrawn only when what they show
     // changes (menu_draw.cpp).
     std::vector<uint32_t> barImage;
     int barImageWidth = -1;
-    std::vector<int> barItemLeft; // left edge of each popup's label, then the last right edge
+    std::vector<int> barItemLeft;  // left edge of each popup's label, then the last right edge
     std::vector<uint32_t> popupImage;
-    RECT popupRect{};             // where the open popup lies, in client coordinates
+    RECT popupRect{};  // where the open popup lies, in client coordinates
     int popupImageKey = -1;
     void *backendData = nullptr;
 };

@@ -47,7 +47,9 @@ const WindowClass *FindClass(LPCSTR name) {
     return nullptr;
 }
 
-void ResetClasses() { g_classes.clear(); }
+void ResetClasses() {
+    g_classes.clear();
+}
 
 }  // namespace platform
 

@@ -14,7 +14,7 @@ struct WindowClass {
     WNDPROC proc = nullptr;
     HCURSOR cursor = nullptr;
     HBRUSH background = nullptr;
-    std::string menuName; // empty: no menu
+    std::string menuName;  // empty: no menu
 };
 
 // The registered class of that name, or null.

@@ -25,10 +25,12 @@ bool GrowTable() {
     const int32_t oldCapacity = g_state.allocCapacity;
     if (oldCapacity > INT32_MAX / 2) return false;
     const int32_t newCapacity = oldCapacity * 2;
-    void *grown = g_heap.realloc(g_state.allocTable, sizeof(void *) * static_cast<size_t>(newCapacity));
+    void *grown =
+        g_heap.realloc(g_state.allocTable, sizeof(void *) * static_cast<size_t>(newCapacity));
     if (grown == nullptr) return false;
     g_state.allocTable = static_cast<void **>(grown);
-    std::memset(g_state.allocTable + oldCapacity, 0, sizeof(void *) * static_cast<size_t>(oldCapacity));
+    std::memset(g_state.allocTable + oldCapacity, 0,
+                sizeof(void *) * static_cast<size_t>(oldCapacity));
     g_state.allocCapacity = newCapacity;
     return true;
 }
@@ -105,7 +107,8 @@ POLVEX_API void PvAllFree(void) {
         if (block == nullptr) continue;
         ++number;
         if (report != nullptr) {
-            std::fprintf(report, "%ld:%ld\n", number, static_cast<long>(reinterpret_cast<intptr_t>(block)));
+            std::fprintf(report, "%ld:%ld\n", number,
+                         static_cast<long>(reinterpret_cast<intptr_t>(block)));
         }
         g_heap.free(block);
         g_state.allocTable[i] = nullptr;

@@ -18,7 +18,8 @@ inline uint8_t CubeIndex(int redLevel, int greenLevel, int blueLevel) {
 
 // Palette index of a 0x00BBGGRR colour in the given layout (0 or 1).
 inline uint8_t PaletteIndex(uint32_t color, int variant) {
-    return kCubeToPalette[216 * variant + kColorLevel[color & 0xFF] + 6 * kColorLevel[(color >> 8) & 0xFF] +
+    return kCubeToPalette[216 * variant + kColorLevel[color & 0xFF] +
+                          6 * kColorLevel[(color >> 8) & 0xFF] +
                           36 * kColorLevel[(color >> 16) & 0xFF]];
 }
 

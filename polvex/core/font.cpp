@@ -14,8 +14,8 @@ constexpr int32_t kNoColor = -1;
 // The text's top-left corner for an anchor and a placement code. The centred position
 // stands unless the code starts with something other than 'c'; then its first two
 // characters pull the text to one side, 'l' before 'r' and 't' before 'b'.
-void PlaceText(const char *placement, int32_t x, int32_t y, int64_t w, int64_t h,
-               int64_t *left, int64_t *top) {
+void PlaceText(const char *placement, int32_t x, int32_t y, int64_t w, int64_t h, int64_t *left,
+               int64_t *top) {
     *left = x - w / 2;
     *top = y - h / 2;
     if (placement == nullptr || placement[0] == '\0' || placement[0] == 'c') return;

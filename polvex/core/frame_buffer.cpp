@@ -45,7 +45,8 @@ void CreateContext(HWND window, int32_t width, int32_t height) {
     if (g_state.paletteDevice != 0) {
         g_state.palette = CreateHalftonePalette(windowDC);
         static_assert(sizeof(PALETTEENTRY) == sizeof(RGBQUAD));
-        GetPaletteEntries(g_state.palette, 0, 256, reinterpret_cast<PALETTEENTRY *>(g_state.bitmapInfo.colors));
+        GetPaletteEntries(g_state.palette, 0, 256,
+                          reinterpret_cast<PALETTEENTRY *>(g_state.bitmapInfo.colors));
         // Palette entries are red, green, blue, flags; a colour table wants blue first.
         for (RGBQUAD &q : g_state.bitmapInfo.colors) std::swap(q.rgbBlue, q.rgbRed);
     }
@@ -61,7 +62,8 @@ void CreateContext(HWND window, int32_t width, int32_t height) {
 // previous bitmap stays selected and owned, and frameBits is null so nothing is drawn.
 HDC ReplaceBitmap(HWND window) {
     void *bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(g_state.memoryDC, reinterpret_cast<const BITMAPINFO *>(&g_state.bitmapInfo),
+    HBITMAP bitmap = CreateDIBSection(g_state.memoryDC,
+                                      reinterpret_cast<const BITMAPINFO *>(&g_state.bitmapInfo),
                                       DIB_RGB_COLORS, &bits, nullptr, 0);
     g_state.frameBits = static_cast<uint8_t *>(bits);
     if (bitmap == nullptr) {
@@ -134,7 +136,8 @@ POLVEX_API void PvPatBlt(uint32_t color) {
     // Every byte of the buffer, the row ends included, takes the index; memset writes the
     // same bytes as the word loop and lets the C library pick the widest stores.
     const uint8_t index = PaletteIndex(color, g_state.halftoneVariant);
-    const size_t words = static_cast<size_t>(g_state.frameStride) * static_cast<size_t>(FrameLines()) / 4;
+    const size_t words =
+        static_cast<size_t>(g_state.frameStride) * static_cast<size_t>(FrameLines()) / 4;
     std::memset(g_state.frameBits, index, words * 4);
 }
 

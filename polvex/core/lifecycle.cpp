@@ -20,15 +20,16 @@ struct WorkBuffer {
 };
 
 std::array<WorkBuffer, 9> WorkBuffers() {
-    return {{{reinterpret_cast<void **>(&g_state.sinTable), 4 * kAngleSteps},
-             {reinterpret_cast<void **>(&g_state.cosTable), 4 * kAngleSteps},
-             {reinterpret_cast<void **>(&g_state.polygonList), kPolygonEntryBytes * kMaxFramePolygons},
-             {reinterpret_cast<void **>(&g_state.viewDepth), 4 * kMaxObjectVertices},
-             {reinterpret_cast<void **>(&g_state.viewHorz), 4 * kMaxObjectVertices},
-             {reinterpret_cast<void **>(&g_state.viewVert), 4 * kMaxObjectVertices},
-             {reinterpret_cast<void **>(&g_state.screenPoints), 8 * kMaxObjectVertices},
-             {reinterpret_cast<void **>(&g_state.vertexUsed), kMaxObjectVertices},
-             {reinterpret_cast<void **>(&g_state.polygonFacing), 4 * kMaxObjectPolygons}}};
+    return {
+        {{reinterpret_cast<void **>(&g_state.sinTable), 4 * kAngleSteps},
+         {reinterpret_cast<void **>(&g_state.cosTable), 4 * kAngleSteps},
+         {reinterpret_cast<void **>(&g_state.polygonList), kPolygonEntryBytes * kMaxFramePolygons},
+         {reinterpret_cast<void **>(&g_state.viewDepth), 4 * kMaxObjectVertices},
+         {reinterpret_cast<void **>(&g_state.viewHorz), 4 * kMaxObjectVertices},
+         {reinterpret_cast<void **>(&g_state.viewVert), 4 * kMaxObjectVertices},
+         {reinterpret_cast<void **>(&g_state.screenPoints), 8 * kMaxObjectVertices},
+         {reinterpret_cast<void **>(&g_state.vertexUsed), kMaxObjectVertices},
+         {reinterpret_cast<void **>(&g_state.polygonFacing), 4 * kMaxObjectPolygons}}};
 }
 
 void ReleaseWorkBuffers() {
@@ -66,14 +67,16 @@ void NormaliseLight() {
 
 void InspectDisplay() {
     HDC screen = GetDC(nullptr);
-    const bool palette = (GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE) != 0 && GetDeviceCaps(screen, BITSPIXEL) == 8;
+    const bool palette = (GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE) != 0 &&
+                         GetDeviceCaps(screen, BITSPIXEL) == 8;
     g_state.paletteDevice = palette ? 1 : 0;
     g_state.halftoneVariant = 0;
     if (palette) {
         HPALETTE halftone = CreateHalftonePalette(screen);
         PALETTEENTRY entry{};
         GetPaletteEntries(halftone, 29, 1, &entry);
-        g_state.halftoneVariant = (entry.peRed == 0x33 && entry.peGreen == 0 && entry.peBlue == 0) ? 0 : 1;
+        g_state.halftoneVariant =
+            (entry.peRed == 0x33 && entry.peGreen == 0 && entry.peBlue == 0) ? 0 : 1;
         DeleteObject(halftone);
     }
     ReleaseDC(nullptr, screen);
@@ -99,7 +102,8 @@ POLVEX_API int32_t OpenPolvex(int32_t messageFlag) {
     g_state.opened = 1;
     g_state.messageFlag = messageFlag;
 
-    g_state.allocTable = static_cast<void **>(g_heap.alloc(sizeof(void *) * static_cast<size_t>(g_state.allocCapacity)));
+    g_state.allocTable = static_cast<void **>(
+        g_heap.alloc(sizeof(void *) * static_cast<size_t>(g_state.allocCapacity)));
     if (g_state.allocTable == nullptr) {
         Report(kOutOfMemory);
         g_state.opened = 0;
@@ -118,7 +122,8 @@ POLVEX_API int32_t OpenPolvex(int32_t messageFlag) {
     BuildAngleTables();
     auto *entries = reinterpret_cast<uint8_t *>(g_state.polygonList);
     for (int i = 0; i < kMaxFramePolygons; ++i) {
-        std::memset(entries + static_cast<size_t>(i) * kPolygonEntryBytes, 0, kPolygonEntryClearedBytes);
+        std::memset(entries + static_cast<size_t>(i) * kPolygonEntryBytes, 0,
+                    kPolygonEntryClearedBytes);
     }
     g_state.pointProc = nullptr;
     NormaliseLight();

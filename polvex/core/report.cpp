@@ -22,7 +22,7 @@ void TrimPartialCharacter(char *text, size_t length) {
     const size_t need = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
     if (end - (lead - 1) < need) text[lead - 1] = '\0';
 }
-}
+}  // namespace
 
 void Report(const char *text, HWND owner) {
     if (g_state.messageFlag != 0) MessageBoxA(owner, text, kCaption, MB_ICONWARNING);
@@ -40,6 +40,8 @@ void ReportFormat(const char *format, ...) {
     MessageBoxA(nullptr, buffer, kCaption, MB_ICONWARNING);
 }
 
-void ReportAlways(const char *text) { MessageBoxA(nullptr, text, kCaption, MB_ICONWARNING); }
+void ReportAlways(const char *text) {
+    MessageBoxA(nullptr, text, kCaption, MB_ICONWARNING);
+}
 
 }  // namespace pv

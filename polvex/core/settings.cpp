@@ -12,7 +12,9 @@ POLVEX_API void SetScreenDistance(float distance) {
     if (distance > 0) g_state.screenDistance = distance;
 }
 
-POLVEX_API float GetScreenDistance(void) { return g_state.screenDistance; }
+POLVEX_API float GetScreenDistance(void) {
+    return g_state.screenDistance;
+}
 
 POLVEX_API void SetCenter(float x, float y) {
     g_state.centerX = x;
@@ -29,14 +31,18 @@ POLVEX_API void SetClipDistance(float distance) {
     if (distance > 0) g_state.clipDistance = distance;
 }
 
-POLVEX_API float GetClipDistance(void) { return g_state.clipDistance; }
+POLVEX_API float GetClipDistance(void) {
+    return g_state.clipDistance;
+}
 
 // Gouraud shading exists only on palette devices; elsewhere it falls back to halftone paint.
 POLVEX_API void SetModelMode(int32_t mode) {
     g_state.modelMode = (g_state.paletteDevice == 0 && mode == 3) ? 2 : mode;
 }
 
-POLVEX_API int32_t GetModelMode(void) { return g_state.modelMode; }
+POLVEX_API int32_t GetModelMode(void) {
+    return g_state.modelMode;
+}
 
 POLVEX_API void SetLight(const float *direction, float ambient) {
     if (direction != nullptr) {
@@ -59,12 +65,16 @@ POLVEX_API void GetLight(float *direction, float *ambient) {
 }
 
 // The tables exist only while the library is open; a closed library answers 0.
-POLVEX_API float FSin(int32_t angle) { return g_state.sinTable ? g_state.sinTable[angle & 0xFFF] : 0.0f; }
+POLVEX_API float FSin(int32_t angle) {
+    return g_state.sinTable ? g_state.sinTable[angle & 0xFFF] : 0.0f;
+}
 
-POLVEX_API float FCos(int32_t angle) { return g_state.cosTable ? g_state.cosTable[angle & 0xFFF] : 0.0f; }
+POLVEX_API float FCos(int32_t angle) {
+    return g_state.cosTable ? g_state.cosTable[angle & 0xFFF] : 0.0f;
+}
 
-POLVEX_API void SetVirtualScreen(HDC dc, void *bits, HBITMAP bitmap, void * /*unused*/, int32_t width,
-                                 int32_t height, int32_t stride) {
+POLVEX_API void SetVirtualScreen(HDC dc, void *bits, HBITMAP bitmap, void * /*unused*/,
+                                 int32_t width, int32_t height, int32_t stride) {
     if (dc != nullptr) g_state.memoryDC = dc;
     if (bits != nullptr) g_state.frameBits = static_cast<uint8_t *>(bits);
     if (bitmap != nullptr) g_state.frameBitmap = bitmap;

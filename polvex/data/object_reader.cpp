@@ -20,12 +20,14 @@ constexpr int32_t kMaxCorners = 8;
 constexpr char kMaterialCountRange[] =
     "Object data error. FILE:%s OBJECT:%s\nマテリアル数%.0fは範囲外です。\n1～%dで指定して下さい。";
 constexpr char kHighlightRange[] =
-    "Object data error. FILE:%s OBJECT:%s\nマテリアル番号%.0fのハイライト強度%fが範囲外です。\n0～1で指定して下さい。";
+    "Object data error. FILE:%s "
+    "OBJECT:%s\nマテリアル番号%.0fのハイライト強度%fが範囲外です。\n0～1で指定して下さい。";
 constexpr char kVertexCountRange[] =
     "Object data error. FILE:%s OBJECT:%s\n頂点数%.0fは最大頂点数 %d を越えています。";
 constexpr char kCornerCountRange[] =
     "Object data error. FILE:%s OBJECT:%s PlaneNo.%d\n角数%dは角数範囲0～%dを越えています。";
-constexpr char kVertexNumberRange[] = "Object data error. FILE:%s OBJECT:%s PlaneNo.%d\n頂点番号%.0fは範囲外です。";
+constexpr char kVertexNumberRange[] =
+    "Object data error. FILE:%s OBJECT:%s PlaneNo.%d\n頂点番号%.0fは範囲外です。";
 constexpr char kMaterialNumberRange[] =
     "Object data error. FILE:%s OBJECT:%s PlaneNo.%d\nマテリアル番号%.0fは範囲外です。";
 constexpr char kPolygonCountRange[] =
@@ -54,7 +56,8 @@ uint8_t LowByte(float value) {
 
 // The same measure SetObjectDataColor uses for the radius, so both store the same value.
 float VertexLength(const Vector3 &v) {
-    return static_cast<float>(std::sqrt(static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y +
+    return static_cast<float>(std::sqrt(static_cast<double>(v.x) * v.x +
+                                        static_cast<double>(v.y) * v.y +
                                         static_cast<double>(v.z) * v.z));
 }
 
@@ -65,7 +68,9 @@ public:
     ObjectReader(const float *values, int32_t count, const char *fileName, const char *objectName)
         : values_(values), count_(count), file_(fileName), object_(objectName) {}
 
-    bool Read(ObjectData &model) { return ReadMaterials(model) && ReadVertices(model) && ReadPolygons(model); }
+    bool Read(ObjectData &model) {
+        return ReadMaterials(model) && ReadVertices(model) && ReadPolygons(model);
+    }
 
 private:
     bool Take(float &value) {
@@ -97,7 +102,8 @@ bool ObjectReader::ReadMaterials(ObjectData &model) {
         return false;
     }
     const int32_t materials = Truncate(count);
-    model.material = static_cast<MaterialData *>(PvAlloc(materials * static_cast<int32_t>(sizeof(MaterialData))));
+    model.material = static_cast<MaterialData *>(
+        PvAlloc(materials * static_cast<int32_t>(sizeof(MaterialData))));
     if (model.material == nullptr) return false;
     model.materialNum = materials;
     for (int32_t k = 0; k < materials; ++k) {
@@ -108,7 +114,8 @@ bool ObjectReader::ReadMaterials(ObjectData &model) {
         material.color.green = LowByte(green);
         material.color.blue = LowByte(blue);
         if (!(highlight >= 0.0f && highlight <= 1.0f)) {
-            ReportNamed(kHighlightRange, file_, object_, static_cast<double>(k), static_cast<double>(highlight));
+            ReportNamed(kHighlightRange, file_, object_, static_cast<double>(k),
+                        static_cast<double>(highlight));
             return false;
         }
         material.highlight = highlight;
@@ -120,7 +127,8 @@ bool ObjectReader::ReadVertices(ObjectData &model) {
     float count = 0.0f;
     if (!Take(count)) return false;
     if (!(count >= 1.0f && count <= static_cast<float>(kMaxObjectVertices))) {
-        ReportNamed(kVertexCountRange, file_, object_, static_cast<double>(count), kMaxObjectVertices);
+        ReportNamed(kVertexCountRange, file_, object_, static_cast<double>(count),
+                    kMaxObjectVertices);
         return false;
     }
     const int32_t vertices = Truncate(count);
@@ -149,11 +157,13 @@ bool ObjectReader::ReadPolygons(ObjectData &model) {
     if (!Take(count)) return false;
     // The renderer's per-object arrays hold kMaxObjectPolygons entries.
     if (!(count >= 0.0f && count <= static_cast<float>(kMaxObjectPolygons))) {
-        ReportNamed(kPolygonCountRange, file_, object_, static_cast<double>(count), kMaxObjectPolygons);
+        ReportNamed(kPolygonCountRange, file_, object_, static_cast<double>(count),
+                    kMaxObjectPolygons);
         return false;
     }
     const int32_t polygons = Truncate(count);
-    model.pln = static_cast<PlaneData *>(PvAlloc(polygons * static_cast<int32_t>(sizeof(PlaneData))));
+    model.pln =
+        static_cast<PlaneData *>(PvAlloc(polygons * static_cast<int32_t>(sizeof(PlaneData))));
     if (model.pln == nullptr) return false;
     // Polygons not reached yet must hold no corner array that releasing the model could free.
     for (int32_t j = 0; j < polygons; ++j) {
@@ -206,7 +216,8 @@ void Discard(ObjectData &model) {
 }  // namespace pv
 
 // A failed read leaves the record all zero: nothing of a half-read model stays reachable.
-extern "C" POLVEX_API int32_t ReadObjectData(ObjectData *object, const char *fileName, const char *objectName) {
+extern "C" POLVEX_API int32_t ReadObjectData(ObjectData *object, const char *fileName,
+                                             const char *objectName) {
     using namespace pv;
     if (object == nullptr) {
         ReportFormat(kNullArgument, "ReadObjectData");

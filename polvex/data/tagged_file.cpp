@@ -2,12 +2,13 @@
 // an array of int32 or float values from the tracked allocator.
 #include "data/tagged_file.h"
 
+#include <locale.h>
+
 #include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <locale.h>
 
 #include "core/report.h"
 #include "polvex/polvex.h"
@@ -23,7 +24,8 @@ int FormatText(char *text, size_t size, const char *format, ...) {
 }
 
 FittedNames::FittedNames(const char *file, const char *tag, size_t fixedLength) {
-    const size_t budget = fixedLength < kReportBufferSize - 1 ? kReportBufferSize - 1 - fixedLength : 0;
+    const size_t budget =
+        fixedLength < kReportBufferSize - 1 ? kReportBufferSize - 1 - fixedLength : 0;
     const size_t fileLength = std::strlen(file);
     const size_t tagLength = std::strlen(tag);
     size_t tagRoom = tagLength < budget / 2 ? tagLength : budget / 2;
@@ -60,7 +62,8 @@ namespace {
 constexpr char kOpenFailed[] = "ファイル'%s'がオープンできません。";
 constexpr char kTagMissing[] = "ファイル'%s'にタグ'%s'が見つかりません。";
 constexpr char kNoData[] = "ファイル'%s'のタグ'%s'のデータがありません。";
-constexpr char kTooManyValues[] = "ファイル'%s'のタグ'%s'のデータが\n最大データ数 %d を越えています。";
+constexpr char kTooManyValues[] =
+    "ファイル'%s'のタグ'%s'のデータが\n最大データ数 %d を越えています。";
 constexpr char kTokenTooLong[] = "ファイル'%s'のタグ'%s'のデータに\n%d文字を越える語があります。";
 
 constexpr int kNoChar = -2;  // nothing pushed back
@@ -91,7 +94,9 @@ private:
     int ahead_ = kNoChar;
 };
 
-bool IsSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsSpace(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 // One white-space separated token. Only its first kMaxTokenLength characters are kept;
 // length counts them all, so a longer token is recognised as such instead of being split.
@@ -138,7 +143,9 @@ bool IsMarker(const Token &token, const char *tag, size_t tagLength) {
            std::memcmp(token.text + 1, tag, tagLength) == 0;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The longest leading decimal integer; 0 when there is none. Values beyond the int32 range
 // saturate instead of wrapping.
@@ -188,8 +195,12 @@ float ToFloat(const char *text) {
     return strtof_l(number, nullptr, cLocale);
 }
 
-void Convert(const char *text, int32_t &out) { out = ToInt(text); }
-void Convert(const char *text, float &out) { out = ToFloat(text); }
+void Convert(const char *text, int32_t &out) {
+    out = ToInt(text);
+}
+void Convert(const char *text, float &out) {
+    out = ToFloat(text);
+}
 
 // Collects the values after the marker into work; the count, or 0 after reporting.
 template <typename Value>
@@ -273,10 +284,12 @@ int32_t ReadData(Value **data, const char *fileName, const char *tagName, const 
 }  // namespace
 }  // namespace pv
 
-extern "C" POLVEX_API int32_t ReadDataInt(int32_t **data, const char *fileName, const char *tagName) {
+extern "C" POLVEX_API int32_t ReadDataInt(int32_t **data, const char *fileName,
+                                          const char *tagName) {
     return pv::ReadData(data, fileName, tagName, "ReadDataInt");
 }
 
-extern "C" POLVEX_API int32_t ReadDataFloat(float **data, const char *fileName, const char *tagName) {
+extern "C" POLVEX_API int32_t ReadDataFloat(float **data, const char *fileName,
+                                            const char *tagName) {
     return pv::ReadData(data, fileName, tagName, "ReadDataFloat");
 }

@@ -10,9 +10,9 @@
 
 namespace pv {
 
-constexpr int kMaxTagValues = 16000;   // values one tag may hold
-constexpr int kMaxTokenLength = 79;    // characters of one token
-constexpr int kSkipChunk = 78;         // characters skipped at a time while searching a tag
+constexpr int kMaxTagValues = 16000;  // values one tag may hold
+constexpr int kMaxTokenLength = 79;   // characters of one token
+constexpr int kSkipChunk = 78;        // characters skipped at a time while searching a tag
 constexpr size_t kReportBufferSize = 256;
 
 // Shown, with the function's name, when a reader is given a null pointer.
@@ -45,7 +45,8 @@ void ReportNamed(const char *format, const char *file, const char *tag, Rest... 
     const int full = FormatText(text, sizeof text, format, file, tag, rest...);
     if (full >= static_cast<int>(sizeof text)) {
         const size_t names = std::strlen(file) + std::strlen(tag);
-        const size_t fixed = static_cast<size_t>(full) > names ? static_cast<size_t>(full) - names : 0;
+        const size_t fixed =
+            static_cast<size_t>(full) > names ? static_cast<size_t>(full) - names : 0;
         const FittedNames fitted(file, tag, fixed);
         FormatText(text, sizeof text, format, fitted.file(), fitted.tag(), rest...);
     }

@@ -16,8 +16,12 @@ namespace {
 
 // Half the frame's width and half its number of lines; a top-down buffer has a negative
 // height, and its centre line is still |height| div 2.
-int32_t HalfWidth() { return g_state.frameWidth / 2; }
-int32_t HalfLines() { return FrameLines() / 2; }
+int32_t HalfWidth() {
+    return g_state.frameWidth / 2;
+}
+int32_t HalfLines() {
+    return FrameLines() / 2;
+}
 
 Vector3 WorldPoint(const Matrix4 &r, const ObjectStruct &record, const Vector3 &p) {
     return {p.x * r(0, 0) + p.y * r(1, 0) + p.z * r(2, 0) + record.x,
@@ -48,7 +52,9 @@ bool ProjectFreePoint(const Vector3 &view, int32_t *out) {
 
 extern "C" {
 
-POLVEX_API void Set2DObjectPointProc(PvObjectPointProc proc) { pv::g_state.pointProc = proc; }
+POLVEX_API void Set2DObjectPointProc(PvObjectPointProc proc) {
+    pv::g_state.pointProc = proc;
+}
 
 POLVEX_API void GetRotatedObjectPoint(const ObjectStruct *record, int32_t index, Vector3 *out) {
     pv::Matrix4 r;

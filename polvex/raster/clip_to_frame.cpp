@@ -62,7 +62,8 @@ struct Clipper {
         const int64_t numerator = high ? hi - ap : ap;
         const int64_t denominator = high ? ap - ac : ac - ap;
         const int64_t b = bp - MulDiv64(bc - bp, numerator, denominator);
-        const uint32_t color = carryColor ? MixColor(prevColor, curColor, numerator, denominator) : 0;
+        const uint32_t color =
+            carryColor ? MixColor(prevColor, curColor, numerator, denominator) : 0;
         return Emit(high ? hi : 0, b, color);
     }
 };

@@ -33,7 +33,7 @@ struct ClipOutput {
 // One-pass Sutherland-Hodgman against 0 <= a <= hi (a is x or y by axis, b the other one).
 // The previous point starts as the last input point; crossings are measured from the previous
 // point. Returns the number of points emitted, or -1 when they would not fit in the output.
-int ClipToFrame(const POINT *points, const uint32_t *colors, int count, ClipAxis axis,
-                int32_t hi, ClipOutput out);
+int ClipToFrame(const POINT *points, const uint32_t *colors, int count, ClipAxis axis, int32_t hi,
+                ClipOutput out);
 
 }  // namespace pv

@@ -14,7 +14,8 @@ struct ShiftedCube {
             for (int b = 0; b < 6; ++b)
                 for (int g = 0; g < 6; ++g)
                     for (int r = 0; r < 6; ++r)
-                        entries[variant][64 * b + 8 * g + r] = kCubeToPalette[216 * variant + CubeIndex(r, g, b)];
+                        entries[variant][64 * b + 8 * g + r] =
+                            kCubeToPalette[216 * variant + CubeIndex(r, g, b)];
     }
 };
 

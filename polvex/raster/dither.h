@@ -8,7 +8,8 @@ namespace pv {
 
 // 4 x 4 threshold matrix, row by row, values 1 to 16. Its rows follow buffer rows in memory
 // order and its columns the pixel columns, so the pattern is anchored to the frame buffer.
-inline constexpr uint8_t kDitherThreshold[16] = {1, 11, 3, 9, 15, 5, 13, 7, 4, 10, 2, 12, 14, 8, 16, 6};
+inline constexpr uint8_t kDitherThreshold[16] = {1, 11, 3, 9,  15, 5, 13, 7,
+                                                 4, 10, 2, 12, 14, 8, 16, 6};
 
 // Entry v: ((v mod 51) * 16) div 51, where v lies between its cube level and the next, in
 // sixteenths.

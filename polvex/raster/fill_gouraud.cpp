@@ -13,7 +13,8 @@ namespace {
 
 // Sixteenths of the three channels in 7-bit fields: red bits 0-6, green 7-13, blue 14-20.
 uint32_t PackSixteenths(uint32_t color) {
-    return kColorSixteenths[color & 0xFF] | static_cast<uint32_t>(kColorSixteenths[(color >> 8) & 0xFF]) << 7 |
+    return kColorSixteenths[color & 0xFF] |
+           static_cast<uint32_t>(kColorSixteenths[(color >> 8) & 0xFF]) << 7 |
            static_cast<uint32_t>(kColorSixteenths[(color >> 16) & 0xFF]) << 14;
 }
 
@@ -39,13 +40,16 @@ struct GouraudKernel {
 void FillSpansGouraud(uint8_t *pixels, ptrdiff_t stride, const POINT *vertices, int count,
                       const uint32_t *packed, const uint8_t *lookup) {
     SpanColumn<int32_t> xs;
-    WalkEdges(vertices, count, [vertices](int i) { return vertices[i].x; }, xs);
+    WalkEdges(
+        vertices, count, [vertices](int i) { return vertices[i].x; }, xs);
     const RowRange range = FindRowRange(vertices, count);
     SpanColumn<uint8_t> channels[3];
     for (int k = 0; k < 3; ++k) {
         const int shift = 7 * k;
-        WalkEdges(vertices, count, [packed, shift](int i) { return static_cast<int32_t>((packed[i] >> shift) & 0x7F); },
-                  channels[k]);
+        WalkEdges(
+            vertices, count,
+            [packed, shift](int i) { return static_cast<int32_t>((packed[i] >> shift) & 0x7F); },
+            channels[k]);
     }
     if (range.empty()) return;
     GouraudKernel kernel{channels, lookup, pixels, stride};
@@ -66,5 +70,6 @@ extern "C" POLVEX_API void PvFillPolygonGouraudShading(const POINT *points, int3
     const int n = ClipPolygonToFrame(target, points, colors, count, clipped);
     if (n < 3) return;
     for (int i = 0; i < n; ++i) clipped.colors[i] = PackSixteenths(clipped.colors[i]);
-    FillSpansGouraud(target.bits, target.stride, clipped.points, n, clipped.colors, PixelLookup(target.variant));
+    FillSpansGouraud(target.bits, target.stride, clipped.points, n, clipped.colors,
+                     PixelLookup(target.variant));
 }

@@ -15,7 +15,8 @@ namespace pv {
 
 namespace {
 
-static_assert(std::endian::native == std::endian::little, "pattern words assume little-endian bytes");
+static_assert(std::endian::native == std::endian::little,
+              "pattern words assume little-endian bytes");
 
 typedef uint8_t Bytes16 __attribute__((vector_size(16)));
 
@@ -56,9 +57,10 @@ __attribute__((target("avx512f"))) int32_t StoreBlocks64(uint8_t *p, int32_t blo
 }
 
 using StoreBlocks = int32_t (*)(uint8_t *, int32_t, Bytes16);
-const StoreBlocks kStoreBlocks = __builtin_cpu_supports("avx512f")
-                                     ? StoreBlocks64
-                                     : (__builtin_cpu_supports("avx2") ? StoreBlocks32 : StoreBlocks16);
+const StoreBlocks kStoreBlocks =
+    __builtin_cpu_supports("avx512f")
+        ? StoreBlocks64
+        : (__builtin_cpu_supports("avx2") ? StoreBlocks32 : StoreBlocks16);
 #else
 using StoreBlocks = int32_t (*)(uint8_t *, int32_t, Bytes16);
 const StoreBlocks kStoreBlocks = StoreBlocks16;
@@ -79,7 +81,8 @@ struct HalftoneKernel {
             std::memcpy(&row, pattern + 4 * r, 4);
             const uint64_t doubled = row | static_cast<uint64_t>(row) << 32;
             for (int phase = 0; phase < 4; ++phase) {
-                const uint64_t word = phase == 0 ? doubled : (doubled >> (8 * phase)) | (doubled << (64 - 8 * phase));
+                const uint64_t word =
+                    phase == 0 ? doubled : (doubled >> (8 * phase)) | (doubled << (64 - 8 * phase));
                 words[r][phase] = word;
                 std::memcpy(&wide[r][phase], &word, 8);
                 std::memcpy(reinterpret_cast<uint8_t *>(&wide[r][phase]) + 8, &word, 8);
@@ -133,7 +136,8 @@ void BuildHalftonePattern(uint32_t color, int variant, uint8_t pattern[16]) {
 void FillSpansHalftone(uint8_t *pixels, ptrdiff_t stride, const POINT *vertices, int count,
                        const uint8_t pattern[16]) {
     SpanColumn<int32_t> xs;
-    WalkEdges(vertices, count, [vertices](int i) { return vertices[i].x; }, xs);
+    WalkEdges(
+        vertices, count, [vertices](int i) { return vertices[i].x; }, xs);
     const RowRange range = FindRowRange(vertices, count);
     if (range.empty()) return;
     HalftoneKernel kernel(pattern);
@@ -142,7 +146,8 @@ void FillSpansHalftone(uint8_t *pixels, ptrdiff_t stride, const POINT *vertices,
 
 }  // namespace pv
 
-extern "C" POLVEX_API void PvFillPolygonHalftone(const POINT *points, int32_t count, uint32_t color) {
+extern "C" POLVEX_API void PvFillPolygonHalftone(const POINT *points, int32_t count,
+                                                 uint32_t color) {
     using namespace pv;
     if (!g_state.paletteDevice) {
         FillThroughPlatform(points, count, color);

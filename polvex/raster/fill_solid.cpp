@@ -27,9 +27,11 @@ struct SolidKernel {
 // to its rightmost edge position, both ends included (so polygons sharing an edge both paint
 // it). Rounding: edge x values are the nearest integers along the edge, exact halves toward the
 // edge's start vertex. No dither: one palette index from the colour cube.
-void FillSpansSolid(uint8_t *pixels, ptrdiff_t stride, const POINT *vertices, int count, uint8_t index) {
+void FillSpansSolid(uint8_t *pixels, ptrdiff_t stride, const POINT *vertices, int count,
+                    uint8_t index) {
     SpanColumn<int32_t> xs;
-    WalkEdges(vertices, count, [vertices](int i) { return vertices[i].x; }, xs);
+    WalkEdges(
+        vertices, count, [vertices](int i) { return vertices[i].x; }, xs);
     const RowRange range = FindRowRange(vertices, count);
     if (range.empty()) return;
     SolidKernel kernel{index};
@@ -49,5 +51,6 @@ extern "C" POLVEX_API void PvFillPolygon(const POINT *points, int32_t count, uin
     ClippedPolygon clipped;
     const int n = ClipPolygonToFrame(target, points, nullptr, count, clipped);
     if (n == 0) return;
-    FillSpansSolid(target.bits, target.stride, clipped.points, n, PaletteIndex(color, target.variant));
+    FillSpansSolid(target.bits, target.stride, clipped.points, n,
+                   PaletteIndex(color, target.variant));
 }

@@ -11,7 +11,8 @@ namespace pv {
 
 // Every vertex lies inside the frame, y in buffer rows; count >= 1 (>= 3 for Gouraud). The row
 // step is a full ptrdiff_t, so frames wider than 64 KiB rows address correctly.
-void FillSpansSolid(uint8_t *pixels, ptrdiff_t stride, const POINT *vertices, int count, uint8_t index);
+void FillSpansSolid(uint8_t *pixels, ptrdiff_t stride, const POINT *vertices, int count,
+                    uint8_t index);
 void FillSpansHalftone(uint8_t *pixels, ptrdiff_t stride, const POINT *vertices, int count,
                        const uint8_t pattern[16]);
 void FillSpansGouraud(uint8_t *pixels, ptrdiff_t stride, const POINT *vertices, int count,
@@ -33,8 +34,8 @@ void FillGouraudSpan(uint8_t *pixels, ptrdiff_t stride, int32_t xa, int32_t row,
 
 // The same run painted one pixel at a time straight from the rule; FillGouraudSpan must give
 // identical bytes.
-void FillGouraudSpanReference(uint8_t *pixels, ptrdiff_t stride, int32_t xa, int32_t row, int32_t xb,
-                              RunColor a, RunColor b, const uint8_t *lookup);
+void FillGouraudSpanReference(uint8_t *pixels, ptrdiff_t stride, int32_t xa, int32_t row,
+                              int32_t xb, RunColor a, RunColor b, const uint8_t *lookup);
 
 // Solid brush, null pen and the platform's Polygon on memoryDC: the fill of displays without
 // a palette.

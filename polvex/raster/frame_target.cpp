@@ -16,8 +16,8 @@ bool PaletteFrame(FrameTarget *target) {
     }
     const int32_t lines = s.frameHeight < 0 ? -s.frameHeight : s.frameHeight;
     if (lines > kSpanRows) return false;
-    *target = FrameTarget{s.frameBits, s.frameStride, s.frameWidth, lines, s.frameHeight > 0,
-                          s.halftoneVariant != 0 ? 1 : 0};
+    *target = FrameTarget{s.frameBits, s.frameStride,     s.frameWidth,
+                          lines,       s.frameHeight > 0, s.halftoneVariant != 0 ? 1 : 0};
     return true;
 }
 

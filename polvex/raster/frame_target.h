@@ -10,12 +10,12 @@
 namespace pv {
 
 struct FrameTarget {
-    uint8_t *bits;    // first byte in memory
-    ptrdiff_t stride; // bytes per buffer row
-    int32_t width;    // pixels per row
-    int32_t lines;    // rows
-    bool bottomUp;    // screen line 0 is the last row in memory
-    int variant;      // layout of the halftone palette, 0 or 1
+    uint8_t *bits;     // first byte in memory
+    ptrdiff_t stride;  // bytes per buffer row
+    int32_t width;     // pixels per row
+    int32_t lines;     // rows
+    bool bottomUp;     // screen line 0 is the last row in memory
+    int variant;       // layout of the halftone palette, 0 or 1
 };
 
 // The current frame buffer when the 8-bit fills can draw into it: there are pixels, the

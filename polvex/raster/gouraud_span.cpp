@@ -43,10 +43,13 @@ struct ChannelStep {
 // Level of v against threshold t is v div 16 plus one when v mod 16 > t, which is
 // (v + 15 - min(t, 15)) div 16: t = 16 never raises since fractions stop at 15, and v <= 80
 // keeps the sum below 96, so no level passes 5.
-constexpr int32_t LevelBias(int t) { return 15 - (t < 15 ? t : 15); }
+constexpr int32_t LevelBias(int t) {
+    return 15 - (t < 15 ? t : 15);
+}
 
 // Eight 16-bit lanes: one SSE2 or NEON register, so every lane operation is one instruction.
-static_assert(std::endian::native == std::endian::little, "the lane copies assume little-endian words");
+static_assert(std::endian::native == std::endian::little,
+              "the lane copies assume little-endian words");
 
 typedef int16_t Lanes __attribute__((vector_size(16)));
 constexpr int kLanes = 8;
@@ -68,7 +71,8 @@ struct BiasTable {
         for (int row = 0; row < 4; ++row)
             for (int phase = 0; phase < 4; ++phase)
                 for (int j = 0; j < kLanes; ++j)
-                    lanes[row][phase][j] = static_cast<int16_t>(LevelBias(kDitherThreshold[4 * row + ((phase + j) & 3)]));
+                    lanes[row][phase][j] = static_cast<int16_t>(
+                        LevelBias(kDitherThreshold[4 * row + ((phase + j) & 3)]));
     }
 };
 constexpr BiasTable kBiasTable{};
@@ -76,7 +80,8 @@ constexpr BiasTable kBiasTable{};
 // The high 16 bits of the unsigned 16 x 16-bit products, lane by lane.
 inline Lanes MulHigh(Lanes x, Lanes m) {
 #if defined(__SSE2__)
-    return reinterpret_cast<Lanes>(_mm_mulhi_epu16(reinterpret_cast<__m128i>(x), reinterpret_cast<__m128i>(m)));
+    return reinterpret_cast<Lanes>(
+        _mm_mulhi_epu16(reinterpret_cast<__m128i>(x), reinterpret_cast<__m128i>(m)));
 #else
     typedef uint32_t Wide __attribute__((vector_size(32)));
     typedef uint16_t Narrow __attribute__((vector_size(16)));
@@ -100,11 +105,11 @@ struct LaneChannel {
 // value max(0, -lag) div n = 0 holds too. So pixel k shows v + s ((k |d| - lag) div n), one
 // multiplication and one reciprocal per lane, with no error term to carry.
 struct ShortChannel {
-    Lanes base;       // start value plus the lanes' level biases
-    Lanes magnitude;  // |d|
-    Lanes lag;        // 1 when |d| mod n > 0, else 0
-    Lanes reciprocal; // kShortReciprocals.m[n]
-    Lanes sign;       // -1 when d < 0, else 0
+    Lanes base;        // start value plus the lanes' level biases
+    Lanes magnitude;   // |d|
+    Lanes lag;         // 1 when |d| mod n > 0, else 0
+    Lanes reciprocal;  // kShortReciprocals.m[n]
+    Lanes sign;        // -1 when d < 0, else 0
 };
 
 inline ShortChannel StartShort(int32_t start, int32_t end, int32_t n, Lanes bias) {
@@ -135,7 +140,8 @@ inline void StorePixels(uint8_t *out, Lanes index, int32_t count, const uint8_t 
     const Halves halves = reinterpret_cast<Halves>(index);
     const uint64_t low = halves[0], high = halves[1];
     if (count < kLanes) {
-        for (int j = 0; j < count; ++j) out[j] = lookup[((j < 4 ? low : high) >> (16 * (j & 3))) & 0xFFFF];
+        for (int j = 0; j < count; ++j)
+            out[j] = lookup[((j < 4 ? low : high) >> (16 * (j & 3))) & 0xFFFF];
         return;
     }
     out[0] = lookup[low & 0xFFFF];
@@ -149,7 +155,8 @@ inline void StorePixels(uint8_t *out, Lanes index, int32_t count, const uint8_t 
 }
 
 // Paints a run of n <= kShortCount pixels from out on, eight per step.
-void PaintShort(uint8_t *out, int32_t n, RunColor a, RunColor b, Lanes bias, const uint8_t *lookup) {
+void PaintShort(uint8_t *out, int32_t n, RunColor a, RunColor b, Lanes bias,
+                const uint8_t *lookup) {
     const ShortChannel red = StartShort(a.red, b.red, n, bias);
     const ShortChannel green = StartShort(a.green, b.green, n, bias);
     const ShortChannel blue = StartShort(a.blue, b.blue, n, bias);
@@ -202,8 +209,8 @@ inline void StepLanes(LaneChannel &c, Lanes n) {
 
 // Paints count > kShortCount pixels from out on, eight per step; the channels are taken by
 // value so that they live in registers for the whole run.
-void PaintLong(uint8_t *out, int32_t count, LaneChannel red, LaneChannel green, LaneChannel blue, int16_t n,
-               const uint8_t *lookup) {
+void PaintLong(uint8_t *out, int32_t count, LaneChannel red, LaneChannel green, LaneChannel blue,
+               int16_t n, const uint8_t *lookup) {
     const Lanes nLanes = Broadcast(n);
     StorePixels(out, PixelIndices(red.v, green.v, blue.v), kLanes, lookup);
     SettleFirstLane(red, n);
@@ -223,8 +230,8 @@ void PaintLong(uint8_t *out, int32_t count, LaneChannel red, LaneChannel green, 
 // Coverage: pixels xa to xb of the row, both ends. Rounding: per channel the start value plus
 // q per pixel and one s more whenever the error, starting at n and lowered by |d| mod n, goes
 // negative. Dither anchor: threshold row = buffer row mod 4 in memory order, column = x mod 4.
-void FillGouraudSpanReference(uint8_t *pixels, ptrdiff_t stride, int32_t xa, int32_t row, int32_t xb,
-                              RunColor a, RunColor b, const uint8_t *lookup) {
+void FillGouraudSpanReference(uint8_t *pixels, ptrdiff_t stride, int32_t xa, int32_t row,
+                              int32_t xb, RunColor a, RunColor b, const uint8_t *lookup) {
     if (xb < xa) {
         std::swap(xa, xb);
         std::swap(a, b);

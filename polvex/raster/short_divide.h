@@ -27,7 +27,9 @@ struct ShortReciprocals {
 inline constexpr ShortReciprocals kShortReciprocals{};
 
 // Largest dividend the callers use for a divisor n: k |d| for k < n and |d| <= 80.
-constexpr int32_t ShortDividendLimit(int32_t n) { return 80 * n; }
+constexpr int32_t ShortDividendLimit(int32_t n) {
+    return 80 * n;
+}
 
 // x div n for 2 <= n <= kShortCount and 0 <= x <= ShortDividendLimit(n).
 constexpr int32_t ShortDivide(int32_t x, int32_t n) {

@@ -62,7 +62,8 @@ inline void WalkEdge(int y0, int y1, int32_t u0, int32_t u1, Entry *table) {
 // Walks every edge, vertex k to k + 1 and last the closing one, in that order, with the value
 // valueOf(i) of vertex i: edges whose row grows write down entries, the others up entries.
 template <typename Entry, typename ValueOf>
-inline void WalkEdges(const POINT *vertices, int count, ValueOf valueOf, SpanColumn<Entry> &column) {
+inline void WalkEdges(const POINT *vertices, int count, ValueOf valueOf,
+                      SpanColumn<Entry> &column) {
     for (int k = 0; k < count; ++k) {
         const int next = k + 1 == count ? 0 : k + 1;
         const int y0 = vertices[k].y, y1 = vertices[next].y;

@@ -14,9 +14,9 @@ void InvertRotation(Matrix4 &out, const Matrix4 &in) {
     const float a10 = in(1, 0), a11 = in(1, 1), a12 = in(1, 2);
     const float a20 = in(2, 0), a21 = in(2, 1), a22 = in(2, 2);
     float b[9] = {
-        a11 * a22 - a21 * a12, -(a01 * a22 - a21 * a02), a01 * a12 - a11 * a02,
-        -(a10 * a22 - a12 * a20), a00 * a22 - a02 * a20, -(a00 * a12 - a02 * a10),
-        a10 * a21 - a11 * a20, -(a00 * a21 - a01 * a20), a00 * a11 - a01 * a10,
+        a11 * a22 - a21 * a12,    -(a01 * a22 - a21 * a02), a01 * a12 - a11 * a02,
+        -(a10 * a22 - a12 * a20), a00 * a22 - a02 * a20,    -(a00 * a12 - a02 * a10),
+        a10 * a21 - a11 * a20,    -(a00 * a21 - a01 * a20), a00 * a11 - a01 * a10,
     };
     const float det = b[1] * a10 + b[2] * a20 + a00 * b[0];
     // A singular block keeps its adjugate: still a usable direction map, and no division by 0.
@@ -39,7 +39,9 @@ void RotateVectors(const Matrix4 &m, const Vector3 *in, Vector3 *out, int n) {
 
 namespace {
 
-float Length(const Vector3 &v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+float Length(const Vector3 &v) {
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
 
 // Red in bits 0 to 7, green 8 to 15, blue 16 to 23.
 uint32_t PackColor(ColorBytes c) {
@@ -71,7 +73,8 @@ float SetupLightingFrame(LightingFrame &frame, const ObjectStruct *array, int32_
     const Vector3 h = {-(frame.lightDir.x + view.x), -(frame.lightDir.y + view.y),
                        -(frame.lightDir.z + view.z)};
     const float halfLength = Length(h);
-    frame.half = halfLength != 0.0f ? Vector3{h.x / halfLength, h.y / halfLength, h.z / halfLength} : h;
+    frame.half =
+        halfLength != 0.0f ? Vector3{h.x / halfLength, h.y / halfLength, h.z / halfLength} : h;
     return halfLength;
 }
 
@@ -128,8 +131,9 @@ uint32_t ShadePolygonFlat(const ObjectStruct &record, const PlaneData &polygon,
                           const LightingFrame &frame, float halfLength) {
     if (record.lighting == 0) return PackColor(polygon.color);
     const MaterialData &material = record.objectData->material[polygon.materialNo];
-    const float intensity = ShadeIntensity(polygon.normal, frame.lightDir, frame.half,
-                                           TakesHighlight(material, halfLength), material.highlight);
+    const float intensity =
+        ShadeIntensity(polygon.normal, frame.lightDir, frame.half,
+                       TakesHighlight(material, halfLength), material.highlight);
     return ShadeColor(intensity, material.color);
 }
 

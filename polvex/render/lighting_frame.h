@@ -13,9 +13,9 @@ namespace pv {
 
 // The viewer and the light of one object, in its model coordinates.
 struct LightingFrame {
-    Vector3 eye;      // camera position relative to the object's origin (not normalised)
-    Vector3 lightDir; // the library's light direction
-    Vector3 half;     // unit half vector between the directions to the light and the viewer
+    Vector3 eye;       // camera position relative to the object's origin (not normalised)
+    Vector3 lightDir;  // the library's light direction
+    Vector3 half;      // unit half vector between the directions to the light and the viewer
 };
 
 // World-space vectors that SetupLightingFrame rotates in one pass: toCamera is written for each
@@ -47,7 +47,9 @@ inline float FacingValue(const ObjectData &model, const PlaneData &polygon, cons
 
 // True when a stored facing value means the polygon faces away. Zero of either sign is seen
 // edge-on and drawn; a value that is not a number is drawn too, as its vertices are marked.
-inline bool FacesAway(float facing) { return facing > 0.0f; }
+inline bool FacesAway(float facing) {
+    return facing > 0.0f;
+}
 
 // Stores every polygon's facing value and marks the vertices of the polygons that are drawn.
 void MarkFacingPolygons(uint8_t *vertexUsed, float *polygonFacing, const ObjectStruct *array,

@@ -85,8 +85,8 @@ int CutOutline(const PlaneData &polygon, float cx, float cy, const uint32_t *col
                 const int32_t in = pFront ? p : q;
                 const int32_t behind = pFront ? q : p;
                 const float t = (clip - z[in]) / (z[behind] - z[in]);
-                entry.cornerColors[out] =
-                    CrossingColor(colors[pFront ? prevCorner : k], colors[pFront ? k : prevCorner], t);
+                entry.cornerColors[out] = CrossingColor(colors[pFront ? prevCorner : k],
+                                                        colors[pFront ? k : prevCorner], t);
             }
             ++out;
         }
@@ -105,7 +105,8 @@ int CutOutline(const PlaneData &polygon, float cx, float cy, const uint32_t *col
 
 }  // namespace
 
-int ClipPolygonFlat(const ObjectStruct *array, int32_t i, int32_t j, float cx, float cy, int32_t n) {
+int ClipPolygonFlat(const ObjectStruct *array, int32_t i, int32_t j, float cx, float cy,
+                    int32_t n) {
     const PlaneData &polygon = array[i].objectData->pln[j];
     PolygonEntry &entry = g_state.polygonList[n];
     float largest;

@@ -1,13 +1,14 @@
 // Polvex, the frame render driver: visibility of each object, its matrices, lighting frame and
 // projected vertices, the point callback, listing or clipping its front-facing polygons, and
 // the output pass.
+#include "polvex/polvex.h"
+
 #include <cstdint>
 
 #include "core/lifecycle.h"
 #include "core/report.h"
 #include "core/state.h"
 #include "geometry/matrix.h"
-#include "polvex/polvex.h"
 #include "render/lighting_frame.h"
 #include "render/near_clip.h"
 #include "render/polygon_entry.h"
@@ -19,7 +20,8 @@ namespace {
 
 // An object larger than the per-object work arrays is not drawn at all rather than drawn in
 // part or written past the arrays.
-constexpr char kObjectTooLargeMessage[] = "頂点数またはポリゴン数が%dを越えるオブジェクトは\n表示できません。";
+constexpr char kObjectTooLargeMessage[] =
+    "頂点数またはポリゴン数が%dを越えるオブジェクトは\n表示できません。";
 
 struct FrameContext {
     const ObjectStruct *array;
@@ -35,8 +37,8 @@ bool FitsWorkArrays(const ObjectData &model) {
 }
 
 // Lists polygon j of object i, directly or through a clipper, and counts it when it is done.
-void ListOne(FrameContext &frame, int32_t i, int32_t j, bool crossing, const LightingFrame &lighting,
-             float halfLength) {
+void ListOne(FrameContext &frame, int32_t i, int32_t j, bool crossing,
+             const LightingFrame &lighting, float halfLength) {
     const ObjectStruct *array = frame.array;
     if (frame.polygonCount >= kMaxFramePolygons) {
         ReportFormat(kListFullMessage, kMaxFramePolygons);
@@ -50,10 +52,12 @@ void ListOne(FrameContext &frame, int32_t i, int32_t j, bool crossing, const Lig
                                lighting, halfLength) == 0) {
             return;
         }
-    } else if (ClipPolygonFlat(array, i, j, frame.centerX, frame.centerY, frame.polygonCount) == 0) {
+    } else if (ClipPolygonFlat(array, i, j, frame.centerX, frame.centerY, frame.polygonCount) ==
+               0) {
         return;
     }
-    if (AddPolygon(array, i, j, frame.polygonCount, halfLength, lighting) != 0) ++frame.polygonCount;
+    if (AddPolygon(array, i, j, frame.polygonCount, halfLength, lighting) != 0)
+        ++frame.polygonCount;
 }
 
 void DrawObject(FrameContext &frame, int32_t i) {
@@ -85,7 +89,8 @@ void DrawObject(FrameContext &frame, int32_t i) {
     LightingFrame lighting;
     const float halfLength = SetupLightingFrame(lighting, array, i, objectMatrix, frame.scratch);
     MarkFacingPolygons(g_state.vertexUsed, g_state.polygonFacing, array, i, lighting.eye);
-    ProjectMarkedVertices(g_state.screenPoints, array, i, modelToCamera, frame.centerX, frame.centerY);
+    ProjectMarkedVertices(g_state.screenPoints, array, i, modelToCamera, frame.centerX,
+                          frame.centerY);
     if (g_state.pointProc) {
         g_state.pointProc(i, g_state.vertexUsed, reinterpret_cast<int32_t *>(g_state.screenPoints));
     }

@@ -41,7 +41,8 @@ int AddPolygon(const ObjectStruct *array, int32_t i, int32_t j, int32_t n, float
             entry.color = ShadePolygonFlat(record, polygon, frame, halfLength);
             return 1;
         case 3:
-            if (entry.cornerColorsDone == 0) ShadeCorners(record, polygon, frame, halfLength, entry.cornerColors);
+            if (entry.cornerColorsDone == 0)
+                ShadeCorners(record, polygon, frame, halfLength, entry.cornerColors);
             return 1;
         default:
             // The entry still counts; the output pass draws nothing in an unknown mode.

@@ -11,7 +11,8 @@
 namespace pv {
 
 // Messages of the polygon list.
-inline constexpr const char kListFullMessage[] = "１画面に表示できる最大ポリゴン数\n%dを越えました。";
+inline constexpr const char kListFullMessage[] =
+    "１画面に表示できる最大ポリゴン数\n%dを越えました。";
 inline constexpr const char kBadModelModeMessage[] = "ModelModeが不正です。";
 inline constexpr const char kDumpOpenMessage[] = "'POLVEX.3DQ'がオープンできません。";
 

@@ -1,8 +1,8 @@
 // Tracked allocator: slot table growth and reuse, leak report file, failure messages.
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -129,7 +129,8 @@ TEST_F(AllocatorTest, HeapFailuresReportOutOfMemoryAndKeepTheTable) {
         EXPECT_EQ(PvAlloc(32), nullptr);
         EXPECT_EQ(PvReAlloc(block, 64), nullptr);
     }
-    EXPECT_EQ(messages.texts(), (std::vector<std::string>{"メモリが足りません。", "メモリが足りません。"}));
+    EXPECT_EQ(messages.texts(),
+              (std::vector<std::string>{"メモリが足りません。", "メモリが足りません。"}));
     EXPECT_EQ(messages.boxes()[0].caption, "POLVEX");
     EXPECT_EQ(messages.boxes()[0].type, static_cast<UINT>(MB_ICONWARNING));
     EXPECT_EQ(messages.boxes()[0].owner, nullptr);
@@ -173,7 +174,8 @@ TEST_F(AllocatorTest, AllFreeWritesReportOfForgottenBlocksInSlotOrder) {
 
     PvAllFree();
     EXPECT_EQ(messages.texts(),
-              std::vector<std::string>{"PvFree()してないポインタがあります。\n詳細はpvdebug.txtに出力します。"});
+              std::vector<std::string>{
+                  "PvFree()してないポインタがあります。\n詳細はpvdebug.txtに出力します。"});
     std::ostringstream expected;
     expected << "PvFree()していないポインタ\n"
              << "1:" << reinterpret_cast<intptr_t>(inSlot3) << "\n"

@@ -29,7 +29,8 @@ std::set<std::string> ExportedFunctions() {
     while (std::fgets(line, sizeof line, nm)) {
         char type = 0;
         char name[400];
-        if (std::sscanf(line, "%*s %c %399s", &type, name) == 2 && (type == 'T' || type == 'W')) names.insert(name);
+        if (std::sscanf(line, "%*s %c %399s", &type, name) == 2 && (type == 'T' || type == 'W'))
+            names.insert(name);
     }
     pclose(nm);
     return names;

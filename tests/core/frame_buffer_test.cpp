@@ -92,7 +92,8 @@ TEST_F(FrameBufferTest, RowOrderFollowsTheSignOfTheHeight) {
         DeleteObject(white);
         const int row = height < 0 ? 0 : 2;
         for (int r = 0; r < 3; ++r) {
-            EXPECT_EQ(pv::g_state.frameBits[r * 4], r == row ? 255 : 0) << "height " << height << " row " << r;
+            EXPECT_EQ(pv::g_state.frameBits[r * 4], r == row ? 255 : 0)
+                << "height " << height << " row " << r;
         }
         ClosePolvex();
     }
@@ -102,7 +103,8 @@ TEST_F(FrameBufferTest, PatBltFillsEveryByteWithTheCubeIndex) {
     const struct {
         uint32_t color;
         int cube;
-    } colors[] = {{0x000000, 0}, {0xFFFFFF, 215}, {0x0000FF, 5}, {0xC8C8C8, 129}, {0x00FF00, 30}, {0xFF0000, 180}};
+    } colors[] = {{0x000000, 0},   {0xFFFFFF, 215}, {0x0000FF, 5},
+                  {0xC8C8C8, 129}, {0x00FF00, 30},  {0xFF0000, 180}};
     for (PlatformDisplay display : {PLATFORM_DISPLAY_PALETTE, PLATFORM_DISPLAY_PALETTE_ALT}) {
         Open(display, 5, 3);  // stride 8: three padding bytes per row
         const int variant = pv::g_state.halftoneVariant;
@@ -110,7 +112,8 @@ TEST_F(FrameBufferTest, PatBltFillsEveryByteWithTheCubeIndex) {
             PvPatBlt(c.color);
             const uint8_t expected = pv::kCubeToPalette[216 * variant + c.cube];
             const int bytes = pv::g_state.frameStride * 3;
-            EXPECT_EQ(std::count(pv::g_state.frameBits, pv::g_state.frameBits + bytes, expected), bytes)
+            EXPECT_EQ(std::count(pv::g_state.frameBits, pv::g_state.frameBits + bytes, expected),
+                      bytes)
                 << "variant " << variant << " colour " << std::hex << c.color;
         }
         // The fixed system colours sit at the same indices in both layouts.
@@ -142,8 +145,10 @@ TEST_F(FrameBufferTest, CreationFailuresAreReportedAndNothingIsDrawn) {
     const struct {
         PlatformFault fault;
         const char *message;
-    } cases[] = {{PLATFORM_FAULT_DIB_SECTION, "CreateDIBSection()でビットマップが生成できませんでした。"},
-                 {PLATFORM_FAULT_DIB_SECTION_BITS, "CreateDIBSection()でビットマップのアドレスが取得できませんでした。"}};
+    } cases[] = {
+        {PLATFORM_FAULT_DIB_SECTION, "CreateDIBSection()でビットマップが生成できませんでした。"},
+        {PLATFORM_FAULT_DIB_SECTION_BITS,
+         "CreateDIBSection()でビットマップのアドレスが取得できませんでした。"}};
     for (const auto &c : cases) {
         Open();
         messages.clear();

@@ -1,11 +1,12 @@
 // Opening and closing: work buffers, tables, light, display flags, failed and repeated opens.
+#include "core/lifecycle.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "core/heap.h"
-#include "core/lifecycle.h"
 #include "support/library_fixture.h"
 
 namespace {
@@ -40,7 +41,9 @@ TEST_F(LifecycleTest, DisplayFlagsFollowTheDisplay) {
         PlatformDisplay display;
         int paletteDevice;
         int variant;
-    } cases[] = {{PLATFORM_DISPLAY_PALETTE, 1, 0}, {PLATFORM_DISPLAY_PALETTE_ALT, 1, 1}, {PLATFORM_DISPLAY_TRUECOLOR, 0, 0}};
+    } cases[] = {{PLATFORM_DISPLAY_PALETTE, 1, 0},
+                 {PLATFORM_DISPLAY_PALETTE_ALT, 1, 1},
+                 {PLATFORM_DISPLAY_TRUECOLOR, 0, 0}};
     for (const auto &c : cases) {
         Open(c.display);
         EXPECT_EQ(pv::g_state.paletteDevice, c.paletteDevice) << c.display;
@@ -59,7 +62,8 @@ TEST_F(LifecycleTest, CloseWithoutOpenDoesNothing) {
 TEST_F(LifecycleTest, CheckBeforeOpenReportsAndFails) {
     pvtest::ResetLibraryState();
     EXPECT_EQ(pv::CheckPolvexOpen(), 0);
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{"OpenPolvex()を呼ぶ前にPolvex()を呼び出しています。"});
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"OpenPolvex()を呼ぶ前にPolvex()を呼び出しています。"});
     Open();
     messages.clear();
     EXPECT_EQ(pv::CheckPolvexOpen(), 1);
@@ -80,7 +84,9 @@ TEST_F(LifecycleTest, SettingsSurviveOpenAndClose) {
 
 // The heap fails after a given number of successful allocations.
 int g_allocationsLeft = 0;
-void *CountingAlloc(size_t size) { return g_allocationsLeft-- > 0 ? std::malloc(size) : nullptr; }
+void *CountingAlloc(size_t size) {
+    return g_allocationsLeft-- > 0 ? std::malloc(size) : nullptr;
+}
 
 TEST_F(LifecycleTest, FailedOpenLeavesNothingHalfOpenAndALaterOpenSucceeds) {
     // 0: the block table itself; 1 to 9: each work buffer in turn.

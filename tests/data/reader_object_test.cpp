@@ -85,7 +85,8 @@ std::string ManyMaterials(int count) {
 
 std::string ManyVertices(int count) {
     std::string text = "*tri 1 255 255 255 1\n" + std::to_string(count) + "\n";
-    for (int v = 0; v < count; ++v) text += std::to_string(v % 7) + " " + std::to_string(v * v % 11) + " 1\n";
+    for (int v = 0; v < count; ++v)
+        text += std::to_string(v % 7) + " " + std::to_string(v * v % 11) + " 1\n";
     return text + "1 3 0 1 2 0\n";
 }
 
@@ -104,7 +105,8 @@ TEST_F(ObjectReaderTest, MinimalObjectLoadsAndIsCompleted) {
     EXPECT_EQ(record.pnt[2].z, 100.0f);
     const PlaneData &plane = record.pln[0];
     EXPECT_EQ(plane.cornerNum, 3);
-    EXPECT_EQ(std::vector<int32_t>(plane.corner, plane.corner + 3), (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(std::vector<int32_t>(plane.corner, plane.corner + 3),
+              (std::vector<int32_t>{0, 1, 2}));
     EXPECT_EQ(plane.materialNo, 0);
     EXPECT_EQ(plane.normal.x, 1.0f);
     EXPECT_EQ(plane.normal.y, 0.0f);
@@ -135,26 +137,32 @@ TEST_F(ObjectReaderTest, ValuesAtTheLimitsLoad) {
         {"5000 vertices", ManyVertices(5000)},
         {"corner count 8.7 is 8", Object("1 9 9 9 0", "1 8.7 0 1 2 2 2 2 2 2 0")},
         {"material number 0.9 is 0", Object("1 9 9 9 0", "1 3 0 1 2 0.9")},
-        {"stray values after the last polygon", Object("1 9 9 9 0", "1 3 0 1 2 0 7 8 9 ; stray\n10")},
-        {"comments and free layout", "*tri ; a model\n1 255\n0 0 0.5 3 0 0 0 ; v0\n0 100 0 0 0 100 1 3\n0 1\n2\n0"},
+        {"stray values after the last polygon",
+         Object("1 9 9 9 0", "1 3 0 1 2 0 7 8 9 ; stray\n10")},
+        {"comments and free layout",
+         "*tri ; a model\n1 255\n0 0 0.5 3 0 0 0 ; v0\n0 100 0 0 0 100 1 3\n0 1\n2\n0"},
         {"object between other tags", std::string("*a 1\n") + kTriangle + "*b 2\n"},
     };
     for (const LoadCase &c : cases) {
         const ObjectRead got = Read(c.content);
         EXPECT_EQ(got.result, 1) << c.what;
-        EXPECT_TRUE(got.messages.empty()) << c.what << ": " << (got.messages.empty() ? "" : got.messages[0]);
+        EXPECT_TRUE(got.messages.empty())
+            << c.what << ": " << (got.messages.empty() ? "" : got.messages[0]);
         EXPECT_EQ(got.liveChange, 0) << c.what;
     }
 }
 
 TEST_F(ObjectReaderTest, TruncationOfNumbersAndColours) {
-    ASSERT_EQ(Load(Object("3 300 255.9 256 0.5  -1 1.5 511 0  9 9 9 1", "2 8.7 0 1 2 2 2.5 1.9 0.1 2 2.9  3 2.5 1 0 1")),
+    ASSERT_EQ(Load(Object("3 300 255.9 256 0.5  -1 1.5 511 0  9 9 9 1",
+                          "2 8.7 0 1 2 2 2.5 1.9 0.1 2 2.9  3 2.5 1 0 1")),
               1);
     EXPECT_EQ(record.materialNum, 3);
     const ColorBytes first = record.material[0].color;
-    EXPECT_EQ((std::vector<int>{first.red, first.green, first.blue}), (std::vector<int>{44, 255, 0}));
+    EXPECT_EQ((std::vector<int>{first.red, first.green, first.blue}),
+              (std::vector<int>{44, 255, 0}));
     const ColorBytes second = record.material[1].color;
-    EXPECT_EQ((std::vector<int>{second.red, second.green, second.blue}), (std::vector<int>{255, 1, 255}));
+    EXPECT_EQ((std::vector<int>{second.red, second.green, second.blue}),
+              (std::vector<int>{255, 1, 255}));
     ASSERT_EQ(record.plnNum, 2);
     const PlaneData &eight = record.pln[0];
     ASSERT_EQ(eight.cornerNum, 8);
@@ -200,33 +208,48 @@ TEST_F(ObjectReaderTest, EachFaultReportsItsMessageAndLeavesAnEmptyRecord) {
          "\nマテリアル番号1のハイライト強度1.010000が範囲外です。\n0～1で指定して下さい。"},
         {"highlight -0.1", Object("1 9 9 9 -0.1", "1 3 0 1 2 0"),
          "\nマテリアル番号0のハイライト強度-0.100000が範囲外です。\n0～1で指定して下さい。"},
-        {"5001 vertices", "*tri 1 9 9 9 0 5001 0 0 0", "\n頂点数5001は最大頂点数 5000 を越えています。"},
+        {"5001 vertices", "*tri 1 9 9 9 0 5001 0 0 0",
+         "\n頂点数5001は最大頂点数 5000 を越えています。"},
         {"no vertices", "*tri 1 9 9 9 0 0 1", "\n頂点数0は最大頂点数 5000 を越えています。"},
-        {"corner count 2", Object(kOneMaterial, "1 2 0 1 0"), " PlaneNo.0\n角数2は角数範囲0～8を越えています。"},
-        {"corner count 9 on the second polygon", Object(kOneMaterial, "2 3 0 1 2 0 9 0 1 2 0 1 2 0 1 2 0"),
+        {"corner count 2", Object(kOneMaterial, "1 2 0 1 0"),
+         " PlaneNo.0\n角数2は角数範囲0～8を越えています。"},
+        {"corner count 9 on the second polygon",
+         Object(kOneMaterial, "2 3 0 1 2 0 9 0 1 2 0 1 2 0 1 2 0"),
          " PlaneNo.1\n角数9は角数範囲0～8を越えています。"},
-        {"corner count 2.9", Object(kOneMaterial, "1 2.9 0 1 2 0"), " PlaneNo.0\n角数2は角数範囲0～8を越えています。"},
+        {"corner count 2.9", Object(kOneMaterial, "1 2.9 0 1 2 0"),
+         " PlaneNo.0\n角数2は角数範囲0～8を越えています。"},
         {"corner count beyond int", Object(kOneMaterial, "1 1e20 0 1 2 0"),
          " PlaneNo.0\n角数2147483647は角数範囲0～8を越えています。"},
-        {"vertex number 3 of 3", Object(kOneMaterial, "1 3 0 1 3 0"), " PlaneNo.0\n頂点番号3は範囲外です。"},
-        {"vertex number -1", Object(kOneMaterial, "1 3 -1 1 2 0"), " PlaneNo.0\n頂点番号-1は範囲外です。"},
-        {"material number 1 of 1", Object(kOneMaterial, "1 3 0 1 2 1"), " PlaneNo.0\nマテリアル番号1は範囲外です。"},
-        {"material number -0.5", Object(kOneMaterial, "1 3 0 1 2 -0.5"), " PlaneNo.0\nマテリアル番号-0は範囲外です。"},
-        {"negative polygon count", Object(kOneMaterial, "-1 3 0 1 2 0"), "\nポリゴン数-1は範囲外です。\n0～5000で指定して下さい。"},
-        {"5001 polygons", Object(kOneMaterial, "5001 3 0 1 2 0"), "\nポリゴン数5001は範囲外です。\n0～5000で指定して下さい。"},
-        {"ends in the materials", "*tri 2 9 9 9 0 9 9", "\nデータが足りません。\nデータ数 7 で終わっています。"},
-        {"ends before the polygon count", "*tri 1 9 9 9 0 1 0 0 0", "\nデータが足りません。\nデータ数 9 で終わっています。"},
-        {"ends in a polygon", Object(kOneMaterial, "2 3 0 1 2 0 4 0 1"), "\nデータが足りません。\nデータ数 24 で終わっています。"},
+        {"vertex number 3 of 3", Object(kOneMaterial, "1 3 0 1 3 0"),
+         " PlaneNo.0\n頂点番号3は範囲外です。"},
+        {"vertex number -1", Object(kOneMaterial, "1 3 -1 1 2 0"),
+         " PlaneNo.0\n頂点番号-1は範囲外です。"},
+        {"material number 1 of 1", Object(kOneMaterial, "1 3 0 1 2 1"),
+         " PlaneNo.0\nマテリアル番号1は範囲外です。"},
+        {"material number -0.5", Object(kOneMaterial, "1 3 0 1 2 -0.5"),
+         " PlaneNo.0\nマテリアル番号-0は範囲外です。"},
+        {"negative polygon count", Object(kOneMaterial, "-1 3 0 1 2 0"),
+         "\nポリゴン数-1は範囲外です。\n0～5000で指定して下さい。"},
+        {"5001 polygons", Object(kOneMaterial, "5001 3 0 1 2 0"),
+         "\nポリゴン数5001は範囲外です。\n0～5000で指定して下さい。"},
+        {"ends in the materials", "*tri 2 9 9 9 0 9 9",
+         "\nデータが足りません。\nデータ数 7 で終わっています。"},
+        {"ends before the polygon count", "*tri 1 9 9 9 0 1 0 0 0",
+         "\nデータが足りません。\nデータ数 9 で終わっています。"},
+        {"ends in a polygon", Object(kOneMaterial, "2 3 0 1 2 0 4 0 1"),
+         "\nデータが足りません。\nデータ数 24 で終わっています。"},
         {"ends before a material number", Object(kOneMaterial, "1 3 0 1 2"),
          "\nデータが足りません。\nデータ数 20 で終わっています。"},
-        {"coordinate beyond float", "*tri 1 9 9 9 0 2 0 0 0 1e39 0 0 0", "\n頂点1の座標が範囲外です。"},
+        {"coordinate beyond float", "*tri 1 9 9 9 0 2 0 0 0 1e39 0 0 0",
+         "\n頂点1の座標が範囲外です。"},
         {"first fault in file order wins", Object("1 9 9 9 2", "1 2 0 1 0"),
          "\nマテリアル番号0のハイライト強度2.000000が範囲外です。\n0～1で指定して下さい。"},
     };
     for (const ErrorCase &c : cases) {
         const ObjectRead got = Read(c.content);
         EXPECT_EQ(got.result, 0) << c.what;
-        EXPECT_EQ(got.messages, std::vector<std::string>{WithFile(kHead + c.message, lastFile)}) << c.what;
+        EXPECT_EQ(got.messages, std::vector<std::string>{WithFile(kHead + c.message, lastFile)})
+            << c.what;
         EXPECT_TRUE(got.recordEmpty) << c.what;
         EXPECT_EQ(got.liveChange, 0) << c.what;
     }
@@ -237,7 +260,8 @@ TEST_F(ObjectReaderTest, EachFaultReportsItsMessageAndLeavesAnEmptyRecord) {
 TEST_F(ObjectReaderTest, TagFailuresShowTheTagReadersMessage) {
     const ObjectRead missing = Read(kTriangle, "ball");
     EXPECT_EQ(missing.result, 0);
-    EXPECT_EQ(missing.messages, std::vector<std::string>{WithFile("ファイル'{F}'にタグ'ball'が見つかりません。", lastFile)});
+    EXPECT_EQ(missing.messages, std::vector<std::string>{WithFile(
+                                    "ファイル'{F}'にタグ'ball'が見つかりません。", lastFile)});
     EXPECT_TRUE(missing.recordEmpty);
     EXPECT_EQ(missing.liveChange, 0);
 }
@@ -266,13 +290,15 @@ TEST_F(ObjectReaderTest, NullRecordIsRefused) {
     DataFile file(kTriangle);
     messages.clear();
     EXPECT_EQ(ReadObjectData(nullptr, file.name(), "tri"), 0);
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{"ReadObjectData()の呼び出しで、\n引数にNULLが渡されました。"});
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{
+                                    "ReadObjectData()の呼び出しで、\n引数にNULLが渡されました。"});
 }
 
 TEST_F(ObjectReaderTest, TeapotModelLoads) {
     const std::string path = std::string(POLVEX_MODELS_DIR) + "/utah_teapot.q3d";
     messages.clear();
-    ASSERT_EQ(ReadObjectData(&record, path.c_str(), "utah_teapot"), 1) << (messages.texts().empty() ? "" : messages.texts()[0]);
+    ASSERT_EQ(ReadObjectData(&record, path.c_str(), "utah_teapot"), 1)
+        << (messages.texts().empty() ? "" : messages.texts()[0]);
     EXPECT_EQ(record.materialNum, 3);
     EXPECT_EQ(record.pntNum, 1177);
     EXPECT_EQ(record.plnNum, 1546);

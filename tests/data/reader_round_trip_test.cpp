@@ -35,17 +35,21 @@ struct MaterialValues {
 
 // The same pyramid, built through the allocator the way a host fills a record itself.
 void BuildPyramid(ObjectData &object) {
-    const std::vector<Vector3> points = {{-50, -50, 0}, {50, -50, 0}, {50, 50, 0}, {-50, 50, 0}, {0, 0, 80}};
-    const std::vector<std::vector<int32_t>> corners = {{0, 3, 2, 1}, {0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}};
+    const std::vector<Vector3> points = {
+        {-50, -50, 0}, {50, -50, 0}, {50, 50, 0}, {-50, 50, 0}, {0, 0, 80}};
+    const std::vector<std::vector<int32_t>> corners = {
+        {0, 3, 2, 1}, {0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}};
     const std::vector<int32_t> materialOf = {0, 1, 1, 1, 1};
     const std::vector<MaterialValues> materials = {{200, 100, 50, 0.3f}, {20, 220, 90, 0.9f}};
 
     object = ObjectData{};
     object.pntNum = static_cast<int32_t>(points.size());
-    object.pnt = static_cast<Vector3 *>(PvAlloc(object.pntNum * static_cast<int32_t>(sizeof(Vector3))));
+    object.pnt =
+        static_cast<Vector3 *>(PvAlloc(object.pntNum * static_cast<int32_t>(sizeof(Vector3))));
     for (int32_t v = 0; v < object.pntNum; ++v) object.pnt[v] = points[v];
     object.materialNum = static_cast<int32_t>(materials.size());
-    object.material = static_cast<MaterialData *>(PvAlloc(object.materialNum * static_cast<int32_t>(sizeof(MaterialData))));
+    object.material = static_cast<MaterialData *>(
+        PvAlloc(object.materialNum * static_cast<int32_t>(sizeof(MaterialData))));
     for (int32_t k = 0; k < object.materialNum; ++k) {
         object.material[k].color.red = materials[k].red;
         object.material[k].color.green = materials[k].green;
@@ -53,20 +57,26 @@ void BuildPyramid(ObjectData &object) {
         object.material[k].highlight = materials[k].highlight;
     }
     object.plnNum = static_cast<int32_t>(corners.size());
-    object.pln = static_cast<PlaneData *>(PvAlloc(object.plnNum * static_cast<int32_t>(sizeof(PlaneData))));
+    object.pln =
+        static_cast<PlaneData *>(PvAlloc(object.plnNum * static_cast<int32_t>(sizeof(PlaneData))));
     for (int32_t j = 0; j < object.plnNum; ++j) {
         PlaneData &plane = object.pln[j];
         plane.materialNo = materialOf[j];
         plane.cornerNum = static_cast<int32_t>(corners[j].size());
-        plane.corner = static_cast<int32_t *>(PvAlloc(plane.cornerNum * static_cast<int32_t>(sizeof(int32_t))));
+        plane.corner = static_cast<int32_t *>(
+            PvAlloc(plane.cornerNum * static_cast<int32_t>(sizeof(int32_t))));
         for (int32_t k = 0; k < plane.cornerNum; ++k) plane.corner[k] = corners[j][k];
     }
     ASSERT_EQ(SetObjectDataColor(&object), 1);
     ASSERT_EQ(SetObjectDataShadingVector(&object), 1);
 }
 
-std::vector<float> Floats(const Vector3 &v) { return {v.x, v.y, v.z}; }
-std::vector<int> Rgb(const ColorBytes &c) { return {c.red, c.green, c.blue}; }
+std::vector<float> Floats(const Vector3 &v) {
+    return {v.x, v.y, v.z};
+}
+std::vector<int> Rgb(const ColorBytes &c) {
+    return {c.red, c.green, c.blue};
+}
 
 class RoundTripTest : public LibraryTest {
 protected:
@@ -90,7 +100,8 @@ TEST_F(RoundTripTest, FileModelEqualsTheModelBuiltInMemory) {
     ASSERT_EQ(read.pntNum, built.pntNum);
     for (int32_t v = 0; v < read.pntNum; ++v) {
         EXPECT_EQ(Floats(read.pnt[v]), Floats(built.pnt[v])) << "vertex " << v;
-        EXPECT_EQ(Floats(read.shadingVector[v]), Floats(built.shadingVector[v])) << "shading vector " << v;
+        EXPECT_EQ(Floats(read.shadingVector[v]), Floats(built.shadingVector[v]))
+            << "shading vector " << v;
     }
     ASSERT_EQ(read.plnNum, built.plnNum);
     for (int32_t j = 0; j < read.plnNum; ++j) {

@@ -81,15 +81,22 @@ TEST_F(TaggedFileTest, FileSyntaxGivesTheTagsValuesInOrder) {
         {"a comma is no separator", "*ball 1,2 3\n", {1, 3}},
         {"values after a comment line", "*ball\n; 5 6 7\n8\n", {8}},
         {"carriage returns before line ends", "*ball 1\r\n2\r\n*end\r\n", {1, 2}},
-        {"marker 78 characters into a long line is a new line", "x" + std::string(78, ' ') + "*ball 7\n", {7}},
-        {"skipped 78 characters at a time", "x" + std::string(78, ' ') + "q" + std::string(78, ' ') + "*ball 7\n", {7}},
-        {"the line end within 78 characters ends the skip", "x" + std::string(76, ' ') + "\n*ball 7\n", {7}},
+        {"marker 78 characters into a long line is a new line",
+         "x" + std::string(78, ' ') + "*ball 7\n",
+         {7}},
+        {"skipped 78 characters at a time",
+         "x" + std::string(78, ' ') + "q" + std::string(78, ' ') + "*ball 7\n",
+         {7}},
+        {"the line end within 78 characters ends the skip",
+         "x" + std::string(76, ' ') + "\n*ball 7\n",
+         {7}},
     };
     for (const SyntaxCase &c : cases) {
         const TagRead<int32_t> got = Ints(c.content);
         EXPECT_EQ(got.values, c.values) << c.what;
         EXPECT_EQ(got.count, static_cast<int32_t>(c.values.size())) << c.what;
-        EXPECT_TRUE(got.messages.empty()) << c.what << ": " << (got.messages.empty() ? "" : got.messages[0]);
+        EXPECT_TRUE(got.messages.empty())
+            << c.what << ": " << (got.messages.empty() ? "" : got.messages[0]);
         EXPECT_EQ(got.liveChange, 0) << c.what;
     }
 }
@@ -116,15 +123,20 @@ TEST_F(TaggedFileTest, FailuresReportTheirMessageAndLeaveNothingAllocated) {
     const std::string longToken(80, '7');
     const std::string longName(100, 'a');
     const std::vector<FailureCase> cases = {
-        {"marker last in the file", "*other 1\n*ball", "ball", "ファイル'{F}'のタグ'ball'のデータがありません。"},
-        {"marker followed by a marker", "*ball\n*other 1\n", "ball", "ファイル'{F}'のタグ'ball'のデータがありません。"},
-        {"only a comment", "*ball ; 1 2\n", "ball", "ファイル'{F}'のタグ'ball'のデータがありません。"},
+        {"marker last in the file", "*other 1\n*ball", "ball",
+         "ファイル'{F}'のタグ'ball'のデータがありません。"},
+        {"marker followed by a marker", "*ball\n*other 1\n", "ball",
+         "ファイル'{F}'のタグ'ball'のデータがありません。"},
+        {"only a comment", "*ball ; 1 2\n", "ball",
+         "ファイル'{F}'のタグ'ball'のデータがありません。"},
         {"other case", "*Ball 1\n", "ball", "ファイル'{F}'にタグ'ball'が見つかりません。"},
-        {"marker behind another token", "x *ball 1\n", "ball", "ファイル'{F}'にタグ'ball'が見つかりません。"},
+        {"marker behind another token", "x *ball 1\n", "ball",
+         "ファイル'{F}'にタグ'ball'が見つかりません。"},
         {"marker 77 characters into a line", "x" + std::string(77, ' ') + "*ball 7\n", "ball",
          "ファイル'{F}'にタグ'ball'が見つかりません。"},
-        {"second chunk ends inside the marker", "x" + std::string(78, ' ') + "q" + std::string(77, ' ') + "*ball 7\n",
-         "ball", "ファイル'{F}'にタグ'ball'が見つかりません。"},
+        {"second chunk ends inside the marker",
+         "x" + std::string(78, ' ') + "q" + std::string(77, ' ') + "*ball 7\n", "ball",
+         "ファイル'{F}'にタグ'ball'が見つかりません。"},
         {"empty file", "", "ball", "ファイル'{F}'にタグ'ball'が見つかりません。"},
         {"marker longer than 79 characters", "*" + longName + " 1\n", longName.c_str(),
          "ファイル'{F}'にタグ'" + longName + "'が見つかりません。"},
@@ -150,7 +162,8 @@ TEST_F(TaggedFileTest, FailuresReportTheirMessageAndLeaveNothingAllocated) {
 TEST_F(TaggedFileTest, MissingFileCannotBeOpened) {
     const TagRead<int32_t> got = ReadFile<int32_t>(&ReadDataInt, "no_such_file.txt", "ball");
     EXPECT_EQ(got.count, 0);
-    EXPECT_EQ(got.messages, std::vector<std::string>{"ファイル'no_such_file.txt'がオープンできません。"});
+    EXPECT_EQ(got.messages,
+              std::vector<std::string>{"ファイル'no_such_file.txt'がオープンできません。"});
     EXPECT_TRUE(got.outputUntouched);
     EXPECT_EQ(got.liveChange, 0);
     ASSERT_EQ(messages.boxes().size(), 1u);
@@ -177,22 +190,35 @@ TEST_F(TaggedFileTest, HoldsAtMost16000Values) {
     DataFile file(Numbers(16001), ".txt");
     const TagRead<float> over = ReadFile<float>(&ReadDataFloat, file.path(), "ball");
     EXPECT_EQ(over.count, 0);
-    EXPECT_EQ(over.messages,
-              std::vector<std::string>{"ファイル'" + file.path() + "'のタグ'ball'のデータが\n最大データ数 16000 を越えています。"});
+    EXPECT_EQ(over.messages, std::vector<std::string>{
+                                 "ファイル'" + file.path() +
+                                 "'のタグ'ball'のデータが\n最大データ数 16000 を越えています。"});
     EXPECT_TRUE(over.outputUntouched);
     EXPECT_EQ(over.liveChange, 0);
 }
 
 TEST_F(TaggedFileTest, IntegersAreTheLeadingDecimalInteger) {
-    const TagRead<int32_t> got = Ints("*ball -7 +3 2.9 abc 12abc 1.9 - +-3 007 1e3 2147483647 99999999999 -99999999999\n");
-    const std::vector<int32_t> expected = {-7, 3, 2, 0, 12, 1, 0, 0, 7, 1, std::numeric_limits<int32_t>::max(),
-                                           std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()};
+    const TagRead<int32_t> got =
+        Ints("*ball -7 +3 2.9 abc 12abc 1.9 - +-3 007 1e3 2147483647 99999999999 -99999999999\n");
+    const std::vector<int32_t> expected = {-7,
+                                           3,
+                                           2,
+                                           0,
+                                           12,
+                                           1,
+                                           0,
+                                           0,
+                                           7,
+                                           1,
+                                           std::numeric_limits<int32_t>::max(),
+                                           std::numeric_limits<int32_t>::max(),
+                                           std::numeric_limits<int32_t>::min()};
     EXPECT_EQ(got.values, expected);
 }
 
 TEST_F(TaggedFileTest, FloatsAreTheLeadingDecimalNumber) {
-    const TagRead<float> got =
-        Floats("*ball 2.5e1 -0.5 .5 3. 1e 1e+2x 7.25abc abc inf nan 0x10 . -. 1e39 -1e39 1e-50 0.1\n");
+    const TagRead<float> got = Floats(
+        "*ball 2.5e1 -0.5 .5 3. 1e 1e+2x 7.25abc abc inf nan 0x10 . -. 1e39 -1e39 1e-50 0.1\n");
     const float inf = std::numeric_limits<float>::infinity();
     const std::vector<float> expected = {25.0f, -0.5f, 0.5f, 3.0f, 1.0f, 100.0f, 7.25f, 0.0f, 0.0f,
                                          0.0f,  0.0f,  0.0f, 0.0f, inf,  -inf,   0.0f,  0.1f};
@@ -224,7 +250,8 @@ TEST_F(TaggedFileTest, LongNamesAreShortenedToFitTheMessage) {
     const std::string &openText = open.messages[0];
     EXPECT_LE(openText.size(), 255u);
     EXPECT_EQ(openText.rfind("ファイル'...", 0), 0u) << openText;
-    EXPECT_NE(openText.find("ddd_missing.txt'がオープンできません。"), std::string::npos) << openText;
+    EXPECT_NE(openText.find("ddd_missing.txt'がオープンできません。"), std::string::npos)
+        << openText;
 
     std::string tag;
     for (int i = 0; i < 100; ++i) tag += "タグ";
@@ -234,7 +261,8 @@ TEST_F(TaggedFileTest, LongNamesAreShortenedToFitTheMessage) {
     const std::string &searchText = search.messages[0];
     EXPECT_LE(searchText.size(), 255u);
     EXPECT_TRUE(IsWholeUtf8(searchText)) << searchText;
-    EXPECT_EQ(searchText.rfind("ファイル'" + file.path() + "'にタグ'タグタグ", 0), 0u) << searchText;
+    EXPECT_EQ(searchText.rfind("ファイル'" + file.path() + "'にタグ'タグタグ", 0), 0u)
+        << searchText;
     EXPECT_NE(searchText.find("...'が見つかりません。"), std::string::npos) << searchText;
     EXPECT_EQ(search.liveChange, 0);
 }
@@ -249,9 +277,10 @@ TEST_F(TaggedFileTest, NullArgumentsAreRefused) {
     EXPECT_EQ(ReadDataFloat(&floats, file.name(), nullptr), 0);
     EXPECT_EQ(ints, nullptr);
     EXPECT_EQ(floats, nullptr);
-    const std::vector<std::string> expected = {"ReadDataInt()の呼び出しで、\n引数にNULLが渡されました。",
-                                               "ReadDataInt()の呼び出しで、\n引数にNULLが渡されました。",
-                                               "ReadDataFloat()の呼び出しで、\n引数にNULLが渡されました。"};
+    const std::vector<std::string> expected = {
+        "ReadDataInt()の呼び出しで、\n引数にNULLが渡されました。",
+        "ReadDataInt()の呼び出しで、\n引数にNULLが渡されました。",
+        "ReadDataFloat()の呼び出しで、\n引数にNULLが渡されました。"};
     EXPECT_EQ(messages.texts(), expected);
 }
 

@@ -68,7 +68,8 @@ private:
 
 // Replaces every "{F}" in text with file.
 inline std::string WithFile(std::string text, const std::string &file) {
-    for (size_t at = text.find("{F}"); at != std::string::npos; at = text.find("{F}", at + file.size())) {
+    for (size_t at = text.find("{F}"); at != std::string::npos;
+         at = text.find("{F}", at + file.size())) {
         text.replace(at, 3, file);
     }
     return text;

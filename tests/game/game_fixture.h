@@ -42,8 +42,7 @@ protected:
 
 // Runs WinMain on the headless backend with script and returns its exit code; the frames it
 // saves go to directory, and frames receives the number of frames shown.
-int RunProgram(const std::string &script, const std::string &directory = "",
-               int *frames = nullptr);
+int RunProgram(const std::string &script, const std::string &directory = "", int *frames = nullptr);
 
 // A PNG written by the headless backend, as 0x00RRGGBB pixels.
 struct Picture {

@@ -11,7 +11,9 @@ namespace {
 
 using orvelin::objects;
 
-std::string StatusLine() { return orvelin::buf; }
+std::string StatusLine() {
+    return orvelin::buf;
+}
 
 TEST_F(GameTest, NothingMovesAndTheTimeShowsFortyUntilSpaceThenBothStartAt290) {
     Frames(30);

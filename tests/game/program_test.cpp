@@ -48,8 +48,8 @@ TEST_F(ProgramTest, EveryWayOfClosingEndsWithExitCodeZeroAndNothingLeaked) {
 TEST_F(ProgramTest, TheFirstWindowSizeIsTheClientAreaOfA640By480Window) {
     EXPECT_EQ(RunProgram("2 close\n"), 0);
     EXPECT_EQ(orvelin::screenWidth, 640 - 2 * platform::kFrameWidth);
-    EXPECT_EQ(orvelin::screenHeight, 480 - 2 * platform::kFrameWidth - platform::kCaptionHeight -
-                                         platform::kMenuHeight);
+    EXPECT_EQ(orvelin::screenHeight,
+              480 - 2 * platform::kFrameWidth - platform::kCaptionHeight - platform::kMenuHeight);
 }
 
 TEST_F(ProgramTest, NoFramesAreRenderedWhileAnotherApplicationIsActive) {
@@ -59,9 +59,9 @@ TEST_F(ProgramTest, NoFramesAreRenderedWhileAnotherApplicationIsActive) {
         const char *script;
         int frames;
     };
-    for (const Case c : {Case{"10 key space\n11 close\n", 11},
-                         Case{"10 deactivate\n11 close\n", 10},
-                         Case{"10 deactivate\n11 activate\n15 close\n", 15}}) {
+    for (const Case c :
+         {Case{"10 key space\n11 close\n", 11}, Case{"10 deactivate\n11 close\n", 10},
+          Case{"10 deactivate\n11 activate\n15 close\n", 15}}) {
         int frames = 0;
         EXPECT_EQ(RunProgram(c.script, "", &frames), 0) << c.script;
         EXPECT_EQ(frames, c.frames) << c.script;

@@ -16,21 +16,42 @@ std::vector<std::string> g_log;
 
 LRESULT LoggingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_SIZE:
-        g_log.push_back("size " + std::to_string(LOWORD(lParam)) + "x" +
-                        std::to_string(HIWORD(lParam)));
-        break;
-    case WM_ACTIVATEAPP: g_log.push_back("activateapp " + std::to_string(wParam)); break;
-    case WM_KEYDOWN: g_log.push_back("keydown " + std::to_string(wParam)); break;
-    case WM_KEYUP: g_log.push_back("keyup " + std::to_string(wParam)); break;
-    case WM_CHAR: g_log.push_back("char " + std::to_string(wParam)); break;
-    case WM_CLOSE: g_log.push_back("close"); break;
-    case WM_DESTROY: g_log.push_back("destroy"); break;
-    case WM_PAINT: g_log.push_back("paint"); break;
-    case WM_COMMAND: g_log.push_back("command " + std::to_string(LOWORD(wParam))); break;
-    case WM_QUERYNEWPALETTE: g_log.push_back("querynewpalette"); return 1;
-    case WM_PALETTECHANGED: g_log.push_back("palettechanged"); break;
-    default: break;
+        case WM_SIZE:
+            g_log.push_back("size " + std::to_string(LOWORD(lParam)) + "x" +
+                            std::to_string(HIWORD(lParam)));
+            break;
+        case WM_ACTIVATEAPP:
+            g_log.push_back("activateapp " + std::to_string(wParam));
+            break;
+        case WM_KEYDOWN:
+            g_log.push_back("keydown " + std::to_string(wParam));
+            break;
+        case WM_KEYUP:
+            g_log.push_back("keyup " + std::to_string(wParam));
+            break;
+        case WM_CHAR:
+            g_log.push_back("char " + std::to_string(wParam));
+            break;
+        case WM_CLOSE:
+            g_log.push_back("close");
+            break;
+        case WM_DESTROY:
+            g_log.push_back("destroy");
+            break;
+        case WM_PAINT:
+            g_log.push_back("paint");
+            break;
+        case WM_COMMAND:
+            g_log.push_back("command " + std::to_string(LOWORD(wParam)));
+            break;
+        case WM_QUERYNEWPALETTE:
+            g_log.push_back("querynewpalette");
+            return 1;
+        case WM_PALETTECHANGED:
+            g_log.push_back("palettechanged");
+            break;
+        default:
+            break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -72,8 +93,8 @@ protected:
 TEST_F(WindowSystemTest, ShowingSendsTheClientSizeThenActivatesAndPaintsWhenTheQueueIsEmpty) {
     ShowWindow(window, SW_SHOWNORMAL);
     // Without a menu bar the client area is 640 - 2 x 4 by 480 - 2 x 4 - 19 (the caption).
-    EXPECT_EQ(g_log, (std::vector<std::string>{"size 632x453", "activateapp 1",
-                                               "querynewpalette", "palettechanged"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"size 632x453", "activateapp 1", "querynewpalette",
+                                               "palettechanged"}));
     g_log.clear();
     PostMessageA(window, WM_COMMAND, 7, 0);
     PostMessageA(window, WM_COMMAND, 8, 0);
@@ -166,8 +187,8 @@ TEST_F(WindowSystemTest, CopyToTheWindowMapsIndicesThroughTheColourTable) {
     info.colors[1] = RGBQUAD{0x30, 0x20, 0x10, 0};  // blue, green, red
     info.colors[2] = RGBQUAD{0xFF, 0xFF, 0xFF, 0};
     void *bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO *>(&info),
-                                      DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO *>(&info), DIB_RGB_COLORS,
+                                      &bits, nullptr, 0);
     ASSERT_NE(bits, nullptr);
     uint8_t *rows = static_cast<uint8_t *>(bits);
     const uint8_t bottom[4] = {1, 1, 2, 2}, top[4] = {2, 0, 0, 1};

@@ -43,7 +43,8 @@ Model Cube(float half) {
     for (int k = 0; k < 8; ++k) {
         m.points.push_back({k & 1 ? half : -half, k & 2 ? half : -half, k & 4 ? half : -half});
     }
-    m.corners = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    m.corners = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                 {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
     return m;
 }
 
@@ -65,9 +66,7 @@ TEST_F(QueriesTest, FreePointsProjectAboutTheCentreAndNearPointsAreNotVisible) {
         int32_t result, x, y;
     };
     const Case cases[] = {
-        {{300, 0, 0}, 1, 320, 240},
-        {{300, 30, 15}, 1, 290, 225},
-        {{300, -1.5f, 0}, 1, 321, 240},
+        {{300, 0, 0}, 1, 320, 240},    {{300, 30, 15}, 1, 290, 225}, {{300, -1.5f, 0}, 1, 321, 240},
         {{300, 1.5f, 0}, 1, 319, 240},  // the renderer draws it at 318
         {{29.9f, 0, 0}, 0, -9, -9},
     };
@@ -83,7 +82,8 @@ TEST_F(QueriesTest, BatchMarksPointsNearerThanTheClipDistanceAndGoesOn) {
     const float points[] = {300, 30, 15, 10, 0, 0, 300, 0, 0};
     int32_t out[6] = {};
     Get2DPoints(&camera, points, 3, out);
-    EXPECT_EQ(std::vector<int32_t>(out, out + 6), (std::vector<int32_t>{290, 225, -1, -1, 320, 240}));
+    EXPECT_EQ(std::vector<int32_t>(out, out + 6),
+              (std::vector<int32_t>{290, 225, -1, -1, 320, 240}));
 }
 
 TEST_F(QueriesTest, VertexQueryRoundsOneAboveTheRendererLeftOfTheCentre) {

@@ -9,7 +9,7 @@ using pvtest::DibInfo;
 class DeviceContextTest : public pvtest::PlatformTest {};
 
 TEST_F(DeviceContextTest, StockObjectsAreSharedAndSurviveDeletion) {
-    const int indices[] = {WHITE_BRUSH, BLACK_BRUSH, NULL_BRUSH, WHITE_PEN,
+    const int indices[] = {WHITE_BRUSH, BLACK_BRUSH, NULL_BRUSH,  WHITE_PEN,
                            BLACK_PEN,   NULL_PEN,    SYSTEM_FONT, DEFAULT_PALETTE};
     const int live = PlatformLiveGdiObjects();
     for (const int index : indices) {
@@ -25,7 +25,8 @@ TEST_F(DeviceContextTest, StockObjectsAreSharedAndSurviveDeletion) {
 
     auto *white = static_cast<platform::Brush *>(platform::LiveObject(GetStockObject(WHITE_BRUSH)));
     EXPECT_EQ(white->color, RGB(255, 255, 255));
-    EXPECT_TRUE(static_cast<platform::Brush *>(platform::LiveObject(GetStockObject(NULL_BRUSH)))->null);
+    EXPECT_TRUE(
+        static_cast<platform::Brush *>(platform::LiveObject(GetStockObject(NULL_BRUSH)))->null);
     EXPECT_TRUE(static_cast<platform::Pen *>(platform::LiveObject(GetStockObject(NULL_PEN)))->null);
     auto *whitePen = static_cast<platform::Pen *>(platform::LiveObject(GetStockObject(WHITE_PEN)));
     EXPECT_FALSE(whitePen->null);
@@ -44,7 +45,8 @@ TEST_F(DeviceContextTest, SelectObjectReturnsWhatWasSelected) {
     EXPECT_EQ(SelectObject(dc, pen), GetStockObject(BLACK_PEN));
     EXPECT_EQ(SelectObject(dc, GetStockObject(NULL_PEN)), static_cast<HGDIOBJ>(pen));
     EXPECT_EQ(SelectObject(dc, GetStockObject(SYSTEM_FONT)), GetStockObject(SYSTEM_FONT));
-    EXPECT_EQ(SelectObject(dc, GetStockObject(DEFAULT_PALETTE)), nullptr) << "palettes use SelectPalette";
+    EXPECT_EQ(SelectObject(dc, GetStockObject(DEFAULT_PALETTE)), nullptr)
+        << "palettes use SelectPalette";
     EXPECT_EQ(SelectObject(nullptr, red), nullptr);
 
     EXPECT_EQ(SelectObject(dc, GetStockObject(WHITE_BRUSH)), static_cast<HGDIOBJ>(red));
@@ -56,7 +58,8 @@ TEST_F(DeviceContextTest, SelectObjectReturnsWhatWasSelected) {
 
 TEST_F(DeviceContextTest, BitmapsGoIntoOneMemoryDcAtATime) {
     const DibInfo description(4, 4, 32);
-    HBITMAP bitmap = CreateDIBSection(nullptr, description.info(), DIB_RGB_COLORS, nullptr, nullptr, 0);
+    HBITMAP bitmap =
+        CreateDIBSection(nullptr, description.info(), DIB_RGB_COLORS, nullptr, nullptr, 0);
     HDC first = CreateCompatibleDC(nullptr);
     HDC second = CreateCompatibleDC(first);
     HDC screen = GetDC(nullptr);
@@ -152,7 +155,8 @@ TEST_F(DeviceContextTest, CapabilitiesFollowTheDisplay) {
         EXPECT_EQ(GetDeviceCaps(memory, HORZRES), 1);
 
         const DibInfo description(33, -17, 24);
-        HBITMAP bitmap = CreateDIBSection(memory, description.info(), DIB_RGB_COLORS, nullptr, nullptr, 0);
+        HBITMAP bitmap =
+            CreateDIBSection(memory, description.info(), DIB_RGB_COLORS, nullptr, nullptr, 0);
         HGDIOBJ placeholder = SelectObject(memory, bitmap);
         EXPECT_EQ(GetDeviceCaps(memory, HORZRES), 33);
         EXPECT_EQ(GetDeviceCaps(memory, VERTRES), 17);

@@ -20,7 +20,8 @@ TEST_F(DibSectionTest, RowsAreWholeWordsAndPixelsStartZero) {
         SCOPED_TRACE(testing::Message() << c.width << " pixels at " << c.bitCount << " bits");
         DibInfo description(c.width, -3, c.bitCount);
         void *bits = nullptr;
-        HBITMAP bitmap = CreateDIBSection(nullptr, description.info(), DIB_RGB_COLORS, &bits, nullptr, 0);
+        HBITMAP bitmap =
+            CreateDIBSection(nullptr, description.info(), DIB_RGB_COLORS, &bits, nullptr, 0);
         ASSERT_NE(bitmap, nullptr);
         ASSERT_NE(bits, nullptr);
         auto *object = static_cast<platform::Bitmap *>(platform::LiveObject(bitmap));
@@ -89,13 +90,15 @@ TEST_F(DibSectionTest, UnsupportedDescriptionsAreRefused) {
         description.header.biClrUsed = c.clrUsed;
         description.header.biPlanes = c.planes;
         void *bits = &description;
-        EXPECT_EQ(CreateDIBSection(nullptr, description.info(), DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+        EXPECT_EQ(CreateDIBSection(nullptr, description.info(), DIB_RGB_COLORS, &bits, nullptr, 0),
+                  nullptr);
         EXPECT_EQ(bits, nullptr);
     }
     DibInfo valid(8, 8, 8);
     void *bits = nullptr;
     EXPECT_EQ(CreateDIBSection(nullptr, nullptr, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
-    EXPECT_EQ(CreateDIBSection(nullptr, valid.info(), 1, &bits, nullptr, 0), nullptr) << "palette colours";
+    EXPECT_EQ(CreateDIBSection(nullptr, valid.info(), 1, &bits, nullptr, 0), nullptr)
+        << "palette colours";
     EXPECT_EQ(CreateDIBSection(nullptr, valid.info(), DIB_RGB_COLORS, &bits, &valid, 0), nullptr)
         << "file sections";
 }
@@ -105,25 +108,30 @@ TEST_F(DibSectionTest, InjectedFaultsFireOnce) {
     void *bits = nullptr;
 
     PlatformInjectFault(PLATFORM_FAULT_DIB_SECTION);
-    EXPECT_EQ(CreateDIBSection(nullptr, description.info(), DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+    EXPECT_EQ(CreateDIBSection(nullptr, description.info(), DIB_RGB_COLORS, &bits, nullptr, 0),
+              nullptr);
     EXPECT_EQ(bits, nullptr);
-    HBITMAP again = CreateDIBSection(nullptr, description.info(), DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP again =
+        CreateDIBSection(nullptr, description.info(), DIB_RGB_COLORS, &bits, nullptr, 0);
     EXPECT_NE(again, nullptr);
     EXPECT_NE(bits, nullptr);
     DeleteObject(again);
 
     PlatformInjectFault(PLATFORM_FAULT_DIB_SECTION_BITS);
-    HBITMAP withoutBits = CreateDIBSection(nullptr, description.info(), DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP withoutBits =
+        CreateDIBSection(nullptr, description.info(), DIB_RGB_COLORS, &bits, nullptr, 0);
     EXPECT_NE(withoutBits, nullptr);
     EXPECT_EQ(bits, nullptr);
-    HBITMAP withBits = CreateDIBSection(nullptr, description.info(), DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP withBits =
+        CreateDIBSection(nullptr, description.info(), DIB_RGB_COLORS, &bits, nullptr, 0);
     EXPECT_NE(bits, nullptr);
     EXPECT_TRUE(DeleteObject(withoutBits));
     EXPECT_TRUE(DeleteObject(withBits));
 
     PlatformInjectFault(PLATFORM_FAULT_DIB_SECTION);
     PlatformInjectFault(PLATFORM_FAULT_NONE);
-    HBITMAP cleared = CreateDIBSection(nullptr, description.info(), DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP cleared =
+        CreateDIBSection(nullptr, description.info(), DIB_RGB_COLORS, &bits, nullptr, 0);
     EXPECT_NE(cleared, nullptr) << "PLATFORM_FAULT_NONE disarms every fault";
     DeleteObject(cleared);
 }

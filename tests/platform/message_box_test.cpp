@@ -1,9 +1,10 @@
 // MessageBoxA: the installed hook sees every field; without one, standard error gets the box.
+#include "user/message_box.h"
+
 #include <string>
 
 #include "gdi_test_util.h"
 #include "support/message_capture.h"
-#include "user/message_box.h"
 
 namespace {
 

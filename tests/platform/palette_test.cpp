@@ -12,7 +12,8 @@ class PaletteTest : public pvtest::PlatformTest {};
 
 std::array<RGBQUAD, 256> AsColorTable(const std::array<PALETTEENTRY, 256> &palette) {
     std::array<RGBQUAD, 256> table{};
-    for (int i = 0; i < 256; ++i) table[i] = {palette[i].peBlue, palette[i].peGreen, palette[i].peRed, 0};
+    for (int i = 0; i < 256; ++i)
+        table[i] = {palette[i].peBlue, palette[i].peGreen, palette[i].peRed, 0};
     return table;
 }
 
@@ -28,8 +29,8 @@ TEST_F(PaletteTest, CubeColoursMatchTheirSlotsInBothLayouts) {
             const int r = 51 * (cube % 6), g = 51 * (cube / 6 % 6), b = 51 * (cube / 36);
             const int slot = platform::HalftoneCubeSlot(layout, cube);
             const PALETTEENTRY &entry = palette[slot];
-            SCOPED_TRACE(testing::Message() << "layout " << layout << " cube " << cube << " (" << r << ","
-                                            << g << "," << b << ") slot " << slot);
+            SCOPED_TRACE(testing::Message() << "layout " << layout << " cube " << cube << " (" << r
+                                            << "," << g << "," << b << ") slot " << slot);
             if (entry.peRed != r || entry.peGreen != g || entry.peBlue != b) {
                 ++folded;
                 EXPECT_EQ(layout, 0);
@@ -47,8 +48,9 @@ TEST_F(PaletteTest, LayoutsHoldSystemColoursAndDistinctEntries) {
         int index;
         BYTE r, g, b;
     };
-    const Slot system[] = {{0, 0, 0, 0},     {249, 255, 0, 0},   {250, 0, 255, 0},   {251, 255, 255, 0},
-                           {252, 0, 0, 255}, {253, 255, 0, 255}, {254, 0, 255, 255}, {255, 255, 255, 255}};
+    const Slot system[] = {{0, 0, 0, 0},       {249, 255, 0, 0},    {250, 0, 255, 0},
+                           {251, 255, 255, 0}, {252, 0, 0, 255},    {253, 255, 0, 255},
+                           {254, 0, 255, 255}, {255, 255, 255, 255}};
     for (const int layout : {0, 1}) {
         SCOPED_TRACE(testing::Message() << "layout " << layout);
         const auto &palette = platform::HalftonePalette(layout);
@@ -107,7 +109,9 @@ TEST_F(PaletteTest, GetPaletteEntriesIsClampedToThePalette) {
     EXPECT_EQ(entries[1].peRed, 255) << "entry 255 is white";
     EXPECT_EQ(entries[2].peFlags, 4) << "nothing written past the palette's end";
     EXPECT_EQ(GetPaletteEntries(palette, 256, 1, entries), 0u);
-    EXPECT_EQ(GetPaletteEntries(static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), 0, 0, nullptr), 20u);
+    EXPECT_EQ(
+        GetPaletteEntries(static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), 0, 0, nullptr),
+        20u);
     DeleteObject(palette);
     EXPECT_EQ(GetPaletteEntries(palette, 0, 8, entries), 0u) << "stale handle";
     ReleaseDC(nullptr, screen);

@@ -38,7 +38,7 @@ TEST_F(PatBltTest, FillsTheClippedRectangleAtEveryDepth) {
     struct Case {
         int bitCount;
         int height;
-        std::vector<std::string> rows; // memory order
+        std::vector<std::string> rows;  // memory order
     };
     const Case cases[] = {
         {8, -4, {"....", ".##.", ".##.", ".##."}},
@@ -84,9 +84,9 @@ TEST_F(PatBltTest, TrueColourPixelsAreBlueGreenRed) {
 TEST_F(PatBltTest, EightBitsTakeTheNearestTableEntry) {
     DibInfo description(4, -1, 8);
     description.colors[0] = {0, 0, 0, 0};
-    description.colors[1] = {0, 0, 200, 0};   // red 200
-    description.colors[2] = {200, 0, 0, 0};   // blue 200
-    description.colors[3] = {0, 200, 200, 0}; // yellow
+    description.colors[1] = {0, 0, 200, 0};    // red 200
+    description.colors[2] = {200, 0, 0, 0};    // blue 200
+    description.colors[3] = {0, 200, 200, 0};  // yellow
     for (int i = 4; i < 256; ++i) description.colors[i] = {255, 255, 255, 0};
     DibCanvas canvas(description);
     struct Case {
@@ -94,8 +94,8 @@ TEST_F(PatBltTest, EightBitsTakeTheNearestTableEntry) {
         uint8_t index;
     };
     int x = 0;
-    for (const Case c : {Case{RGB(250, 10, 0), 1}, Case{RGB(0, 0, 120), 2}, Case{RGB(180, 150, 20), 3},
-                         Case{RGB(255, 255, 250), 4}}) {
+    for (const Case c : {Case{RGB(250, 10, 0), 1}, Case{RGB(0, 0, 120), 2},
+                         Case{RGB(180, 150, 20), 3}, Case{RGB(255, 255, 250), 4}}) {
         HBRUSH brush = CreateSolidBrush(c.color);
         HGDIOBJ previous = SelectObject(canvas.dc, brush);
         PatBlt(canvas.dc, x, 0, 1, 1, PATCOPY);
@@ -133,11 +133,13 @@ TEST_F(PatBltTest, RopsAndEdgeCases) {
 
     EXPECT_FALSE(PatBlt(nullptr, 0, 0, 1, 1, PATCOPY));
     HDC screen = GetDC(nullptr);
-    EXPECT_TRUE(PatBlt(screen, 0, 0, 640, 480, PATCOPY)) << "the bare screen accepts and paints nothing";
+    EXPECT_TRUE(PatBlt(screen, 0, 0, 640, 480, PATCOPY))
+        << "the bare screen accepts and paints nothing";
     ReleaseDC(nullptr, screen);
     HDC fresh = CreateCompatibleDC(nullptr);
     EXPECT_TRUE(PatBlt(fresh, 0, 0, 1, 1, WHITENESS));
-    EXPECT_FALSE(platform::DcSurface(fresh).valid()) << "the shared placeholder bitmap is never drawn into";
+    EXPECT_FALSE(platform::DcSurface(fresh).valid())
+        << "the shared placeholder bitmap is never drawn into";
     DeleteDC(fresh);
 }
 

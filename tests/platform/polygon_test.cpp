@@ -27,7 +27,8 @@ public:
         info.colors[200] = {0, 0, 255, 0};
         dc_ = CreateCompatibleDC(nullptr);
         void *pixels = nullptr;
-        bitmap_ = CreateDIBSection(dc_, reinterpret_cast<BITMAPINFO *>(&info), DIB_RGB_COLORS, &pixels, nullptr, 0);
+        bitmap_ = CreateDIBSection(dc_, reinterpret_cast<BITMAPINFO *>(&info), DIB_RGB_COLORS,
+                                   &pixels, nullptr, 0);
         pixels_ = static_cast<uint8_t *>(pixels);
         stride_ = ((bits * width + 31) / 32) * 4;
         std::memset(pixels_, 0xEE, static_cast<size_t>(stride_) * height);
@@ -82,7 +83,8 @@ TEST(Polygon, FillsPixelCentresInsideWithoutRightAndBottomBorders) {
         ASSERT_TRUE(dib.valid());
         const POINT square[] = {{1, 1}, {5, 1}, {5, 4}, {1, 4}};
         Draw(dib, square, 4, RGB(255, 0, 0), false);
-        EXPECT_EQ(dib.Shape(), "\n........\n.####...\n.####...\n.####...\n........\n........\n") << bits << " bits";
+        EXPECT_EQ(dib.Shape(), "\n........\n.####...\n.####...\n.####...\n........\n........\n")
+            << bits << " bits";
         EXPECT_TRUE(dib.PaddingUntouched());
     }
 }
@@ -93,7 +95,8 @@ TEST(Polygon, TriangleCoversCentresAndMapsColourPerDepth) {
         const POINT triangle[] = {{0, 0}, {6, 0}, {0, 6}};
         Draw(dib, triangle, 3, RGB(250, 3, 2), false);
         // Row y covers centres x + 1/2 < 6 - (y + 1/2): x up to 5 - y - 1 inclusive.
-        EXPECT_EQ(dib.Shape(), "\n#####...\n####....\n###.....\n##......\n#.......\n........\n") << bits;
+        EXPECT_EQ(dib.Shape(), "\n#####...\n####....\n###.....\n##......\n#.......\n........\n")
+            << bits;
         EXPECT_EQ(dib.Byte(0, 0), bits == 8 ? 200 : 2) << "nearest entry / stored blue";
     }
 }
@@ -121,7 +124,8 @@ TEST(Polygon, OutlineWithThePenIncludesRightAndBottomEdges) {
 TEST(Polygon, ExtremePointsAreClippedToTheBitmap) {
     for (const int bits : {8, 24, 32}) {
         Dib dib(9, 5, bits);
-        const POINT huge[] = {{INT_MIN, INT_MIN}, {INT_MAX, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MAX}};
+        const POINT huge[] = {
+            {INT_MIN, INT_MIN}, {INT_MAX, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MAX}};
         Draw(dib, huge, 4, RGB(0, 0, 255), true);
         EXPECT_EQ(dib.Shape(), "\n#########\n#########\n#########\n#########\n#########\n") << bits;
         EXPECT_TRUE(dib.PaddingUntouched());

@@ -23,7 +23,9 @@ TEST_F(WindowDcTest, DrawsIntoTheClientAreaUntilReleased) {
     HBRUSH brush = CreateSolidBrush(RGB(0x12, 0x34, 0x56));
     HGDIOBJ previous = SelectObject(dc, brush);
     EXPECT_TRUE(PatBlt(dc, 1, 2, 3, 1, PATCOPY));
-    const auto pixel = [&](int x, int y) { return window->pixels[y * window->clientWidth + x] & 0xFFFFFF; };
+    const auto pixel = [&](int x, int y) {
+        return window->pixels[y * window->clientWidth + x] & 0xFFFFFF;
+    };
     EXPECT_EQ(pixel(1, 2), 0x123456u);
     EXPECT_EQ(pixel(3, 2), 0x123456u);
     EXPECT_NE(pixel(4, 2), 0x123456u);

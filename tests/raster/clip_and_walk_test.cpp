@@ -21,7 +21,6 @@ std::string Text(const POINT *points, const uint32_t *colors, int count) {
     return out.str();
 }
 
-
 struct ClipCase {
     const char *name;
     std::vector<POINT> input;
@@ -32,21 +31,38 @@ struct ClipCase {
 
 TEST(ClipToFrame, EmitsCrossingsMeasuredFromThePreviousPoint) {
     const ClipCase cases[] = {
-        {"edge (-10,0)-(10,20) cut at (0,10)", {{-10, 0}, {10, 20}, {10, 0}}, pv::ClipAxis::X, 31,
+        {"edge (-10,0)-(10,20) cut at (0,10)",
+         {{-10, 0}, {10, 20}, {10, 0}},
+         pv::ClipAxis::X,
+         31,
          "(0,0) (0,10) (10,20) (10,0) "},
-        {"high bound", {{5, 0}, {45, 40}, {5, 40}}, pv::ClipAxis::X, 25, "(5,0) (25,20) (25,40) (5,40) "},
-        {"jump over the band: low then high", {{-10, 0}, {40, 5}, {40, 9}, {-10, 9}}, pv::ClipAxis::X, 9,
+        {"high bound",
+         {{5, 0}, {45, 40}, {5, 40}},
+         pv::ClipAxis::X,
+         25,
+         "(5,0) (25,20) (25,40) (5,40) "},
+        {"jump over the band: low then high",
+         {{-10, 0}, {40, 5}, {40, 9}, {-10, 9}},
+         pv::ClipAxis::X,
+         9,
          "(0,1) (9,2) (9,9) (0,9) "},
-        {"y stage", {{0, -10}, {20, 10}, {0, 10}}, pv::ClipAxis::Y, 5, "(0,5) (0,0) (10,0) (15,5) "},
+        {"y stage",
+         {{0, -10}, {20, 10}, {0, 10}},
+         pv::ClipAxis::Y,
+         5,
+         "(0,5) (0,0) (10,0) (15,5) "},
         {"wholly below", {{-5, 0}, {-1, 9}, {-9, 3}}, pv::ClipAxis::X, 9, ""},
         {"wholly above", {{15, 0}, {11, 9}, {99, 3}}, pv::ClipAxis::X, 9, ""},
-        {"enclosing comes out as the band", {{-100, -100}, {100, -100}, {100, 100}, {-100, 100}},
-         pv::ClipAxis::X, 9, "(0,-100) (9,-100) (9,100) (0,100) "},
+        {"enclosing comes out as the band",
+         {{-100, -100}, {100, -100}, {100, 100}, {-100, 100}},
+         pv::ClipAxis::X,
+         9,
+         "(0,-100) (9,-100) (9,100) (0,100) "},
     };
     for (const ClipCase &c : cases) {
         POINT out[pv::kClipCapacity];
-        const int n = pv::ClipToFrame(c.input.data(), nullptr, static_cast<int>(c.input.size()), c.axis, c.hi,
-                                      {out, nullptr, pv::kClipCapacity});
+        const int n = pv::ClipToFrame(c.input.data(), nullptr, static_cast<int>(c.input.size()),
+                                      c.axis, c.hi, {out, nullptr, pv::kClipCapacity});
         EXPECT_EQ(Text(out, nullptr, n), c.expected) << c.name;
     }
 }

@@ -27,7 +27,8 @@ TEST_F(GouraudFill, UniformColour25RaisesSevenCellsInBufferRowPhase) {
         const uint32_t colors[] = {RGB(25, 0, 0), RGB(25, 0, 0), RGB(25, 0, 0), RGB(25, 0, 0)};
         PvFillPolygonGouraudShading(points, 4, colors);
         std::string expected = "\n";
-        for (int y = 0; y < 8; ++y) expected += std::string(rows[(bottomUp ? 7 - y : y) % 4]) + "\n";
+        for (int y = 0; y < 8; ++y)
+            expected += std::string(rows[(bottomUp ? 7 - y : y) % 4]) + "\n";
         EXPECT_EQ(frame.Numbers(), expected) << (bottomUp ? "bottom-up" : "top-down");
     }
 }
@@ -49,7 +50,8 @@ TEST_F(GouraudFill, BlackToRedRectangleStepsRedLevels) {
         std::string expected = "\n";
         for (int y = 0; y < 4; ++y) {
             for (int x = 0; x < 10; ++x)
-                expected += (x ? " " : "") + std::to_string(pv::kCubeToPalette[216 * layout + levels[y][x]]);
+                expected += (x ? " " : "") +
+                            std::to_string(pv::kCubeToPalette[216 * layout + levels[y][x]]);
             expected += "\n";
         }
         EXPECT_EQ(frame.Numbers(), expected) << "layout " << layout;
@@ -86,7 +88,8 @@ TEST_F(GouraudFill, TrueColourDisplayIsLeftUntouched) {
     const POINT points[] = {{0, 0}, {7, 0}, {7, 7}};
     const uint32_t colors[] = {0xFFFFFF, 0xFF, 0xFF00};
     PvFillPolygonGouraudShading(points, 3, colors);
-    EXPECT_EQ(std::vector<uint8_t>(pv::g_state.frameBits, pv::g_state.frameBits + 8 * 8 * 4), before);
+    EXPECT_EQ(std::vector<uint8_t>(pv::g_state.frameBits, pv::g_state.frameBits + 8 * 8 * 4),
+              before);
 }
 
 // The lane run painter must give exactly the bytes of the pixel-by-pixel rule, whatever the
@@ -98,8 +101,10 @@ TEST(GouraudSpan, FastRunsMatchTheRuleExactly) {
     std::vector<uint8_t> fast(1200 * 4), reference(1200 * 4);
     for (int trial = 0; trial < 4000; ++trial) {
         const int choice = pick(random);
-        const int length = trial < 1300 ? 1 + trial % 130
-                                        : (choice < 60 ? 1 + choice : (choice < 90 ? 60 + choice * 7 : 1 + pick(random) * 11));
+        const int length =
+            trial < 1300 ? 1 + trial % 130
+                         : (choice < 60 ? 1 + choice
+                                        : (choice < 90 ? 60 + choice * 7 : 1 + pick(random) * 11));
         const int xa = start(random), xb = xa + length - 1;
         const int r = row(random);
         pv::RunColor a{sixteenths(random), sixteenths(random), sixteenths(random)};
@@ -110,15 +115,15 @@ TEST(GouraudSpan, FastRunsMatchTheRuleExactly) {
         const uint8_t *lookup = pv::PixelLookup(trial & 1);
         std::fill(fast.begin(), fast.end(), kUntouched);
         std::fill(reference.begin(), reference.end(), kUntouched);
-        pv::FillGouraudSpan(fast.data(), 1200, reversed ? xb : xa, r, reversed ? xa : xb, reversed ? b : a,
-                            reversed ? a : b, lookup);
+        pv::FillGouraudSpan(fast.data(), 1200, reversed ? xb : xa, r, reversed ? xa : xb,
+                            reversed ? b : a, reversed ? a : b, lookup);
         pv::FillGouraudSpanReference(reference.data(), 1200, xa, r, xb, a, b, lookup);
         const auto differs = std::mismatch(fast.begin(), fast.end(), reference.begin());
         ASSERT_TRUE(differs.first == fast.end())
-            << "byte " << (differs.first - fast.begin()) << " is " << int(*differs.first) << ", rule gives "
-            << int(*differs.second) << "; run " << xa << ".." << xb << " row " << r << " from (" << a.red << ","
-                                   << a.green << "," << a.blue << ") to (" << b.red << "," << b.green << ","
-                                   << b.blue << ")" << (reversed ? " given reversed" : "");
+            << "byte " << (differs.first - fast.begin()) << " is " << int(*differs.first)
+            << ", rule gives " << int(*differs.second) << "; run " << xa << ".." << xb << " row "
+            << r << " from (" << a.red << "," << a.green << "," << a.blue << ") to (" << b.red
+            << "," << b.green << "," << b.blue << ")" << (reversed ? " given reversed" : "");
     }
 }
 

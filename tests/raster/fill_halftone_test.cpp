@@ -25,7 +25,8 @@ std::string Repeat(const char *row, int times) {
 }
 
 std::string Replace(std::string text, const std::string &from, const std::string &to) {
-    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
     return text;
 }
 
@@ -91,7 +92,8 @@ TEST_F(HalftoneFill, WideStoresKeepTheColumnPhaseFromAnyStart) {
         for (int length : {1, 7, 8, 9, 15, 16, 17, 33, 70}) {
             GuardedFrame frame(80, 2, false);
             frame.Attach();
-            const POINT points[] = {{start, 0}, {start + length - 1, 0}, {start + length - 1, 1}, {start, 1}};
+            const POINT points[] = {
+                {start, 0}, {start + length - 1, 0}, {start + length - 1, 1}, {start, 1}};
             PvFillPolygonHalftone(points, 4, RGB(140, 90, 30));
             for (int y = 0; y < 2; ++y)
                 for (int x = 0; x < 80; ++x) {

@@ -120,8 +120,10 @@ struct CubeCase {
 };
 
 TEST_F(SolidFill, ColoursBecomeCubeIndicesOfTheLayout) {
-    const CubeCase cases[] = {{RGB(0, 0, 0), -1, 0}, {RGB(255, 255, 255), -1, 255},
-                              {RGB(255, 0, 0), -1, 249}, {RGB(200, 200, 200), 129, 0}};
+    const CubeCase cases[] = {{RGB(0, 0, 0), -1, 0},
+                              {RGB(255, 255, 255), -1, 255},
+                              {RGB(255, 0, 0), -1, 249},
+                              {RGB(200, 200, 200), 129, 0}};
     for (int layout = 0; layout < 2; ++layout) {
         OpenPalette(layout);
         ASSERT_EQ(pv::g_state.halftoneVariant, layout);
@@ -131,7 +133,8 @@ TEST_F(SolidFill, ColoursBecomeCubeIndicesOfTheLayout) {
             const POINT points[] = {{0, 0}, {3, 0}, {3, 3}, {0, 3}};
             PvFillPolygon(points, 4, c.color);
             const int expected = c.cube < 0 ? c.fixed : pv::kCubeToPalette[216 * layout + c.cube];
-            EXPECT_EQ(frame.At(2, 1), expected) << "layout " << layout << " colour " << std::hex << c.color;
+            EXPECT_EQ(frame.At(2, 1), expected)
+                << "layout " << layout << " colour " << std::hex << c.color;
             EXPECT_EQ(frame.CountWritten(), 16);
         }
         TearDown();
@@ -179,7 +182,7 @@ TEST_F(SolidFill, ClipStagesHoldCutNonagonsAndRefuseOversizedOutlines) {
     GuardedFrame frame(20, 20, false);
     frame.Attach();
     const POINT nonagon[] = {{10, -6}, {22, -3}, {27, 6}, {25, 17}, {16, 26},
-                             {4, 26}, {-5, 17}, {-7, 6}, {-2, -3}};
+                             {4, 26},  {-5, 17}, {-7, 6}, {-2, -3}};
     PvFillPolygon(nonagon, 9, RGB(255, 255, 255));
     EXPECT_EQ(frame.CountWritten(), 400) << frame.Shape();
     EXPECT_TRUE(frame.TouchedOutside().empty());

@@ -17,11 +17,16 @@ using RandomPolygons = RasterTest;
 int32_t RandomCoordinate(std::mt19937 &random, int extent) {
     std::uniform_int_distribution<int> kind(0, 9);
     switch (kind(random)) {
-    case 0: return INT_MIN;
-    case 1: return INT_MAX;
-    case 2: return std::uniform_int_distribution<int32_t>(INT_MIN, INT_MAX)(random);
-    case 3: return std::uniform_int_distribution<int32_t>(-100000, 100000)(random);
-    default: return std::uniform_int_distribution<int32_t>(-extent, 2 * extent)(random);
+        case 0:
+            return INT_MIN;
+        case 1:
+            return INT_MAX;
+        case 2:
+            return std::uniform_int_distribution<int32_t>(INT_MIN, INT_MAX)(random);
+        case 3:
+            return std::uniform_int_distribution<int32_t>(-100000, 100000)(random);
+        default:
+            return std::uniform_int_distribution<int32_t>(-extent, 2 * extent)(random);
     }
 }
 
@@ -41,13 +46,20 @@ TEST_F(RandomPolygons, WriteOnlyInsideTheFrame) {
                     colors[i] = random() & 0xFFFFFF;
                 }
                 switch (trial % 3) {
-                case 0: PvFillPolygon(points.data(), count, colors[0]); break;
-                case 1: PvFillPolygonHalftone(points.data(), count, colors[0]); break;
-                default: PvFillPolygonGouraudShading(points.data(), count, colors.data()); break;
+                    case 0:
+                        PvFillPolygon(points.data(), count, colors[0]);
+                        break;
+                    case 1:
+                        PvFillPolygonHalftone(points.data(), count, colors[0]);
+                        break;
+                    default:
+                        PvFillPolygonGouraudShading(points.data(), count, colors.data());
+                        break;
                 }
                 const std::vector<long> touched = frame.TouchedOutside();
-                ASSERT_TRUE(touched.empty()) << "trial " << trial << " filler " << trial % 3 << " count " << count
-                                             << ", first byte written outside at offset " << touched[0];
+                ASSERT_TRUE(touched.empty())
+                    << "trial " << trial << " filler " << trial % 3 << " count " << count
+                    << ", first byte written outside at offset " << touched[0];
             }
             EXPECT_GT(frame.CountWritten(), 0);
         }

@@ -8,7 +8,10 @@
 namespace rastertest {
 
 GuardedFrame::GuardedFrame(int width, int lines, bool bottomUp, int padding, int guardRows)
-    : width_(width), lines_(lines), stride_(((width + padding + 3) / 4) * 4), guardRows_(guardRows),
+    : width_(width),
+      lines_(lines),
+      stride_(((width + padding + 3) / 4) * 4),
+      guardRows_(guardRows),
       bottomUp_(bottomUp),
       storage_(static_cast<size_t>(lines + 2 * guardRows) * stride_, kUntouched) {}
 
@@ -23,14 +26,17 @@ uint8_t GuardedFrame::AtBufferRow(int x, int row) const {
     return storage_[guardBytes() + static_cast<size_t>(row) * stride_ + x];
 }
 
-uint8_t GuardedFrame::At(int x, int line) const { return AtBufferRow(x, BufferRow(line)); }
+uint8_t GuardedFrame::At(int x, int line) const {
+    return AtBufferRow(x, BufferRow(line));
+}
 
 std::vector<long> GuardedFrame::TouchedOutside(size_t max) const {
     std::vector<long> touched;
     const long first = static_cast<long>(guardBytes());
     for (size_t i = 0; i < storage_.size() && touched.size() < max; ++i) {
         const long offset = static_cast<long>(i) - first;
-        const bool inPixels = offset >= 0 && offset < static_cast<long>(lines_) * stride_ && offset % stride_ < width_;
+        const bool inPixels = offset >= 0 && offset < static_cast<long>(lines_) * stride_ &&
+                              offset % stride_ < width_;
         if (!inPixels && storage_[i] != kUntouched) touched.push_back(offset);
     }
     return touched;
@@ -42,8 +48,10 @@ std::string GuardedFrame::Numbers() const {
     for (int y = 0; y < lines_; ++y) {
         for (int x = 0; x < width_; ++x) {
             const uint8_t v = At(x, y);
-            if (v == kUntouched) std::snprintf(cell, sizeof cell, "%s.", x ? " " : "");
-            else std::snprintf(cell, sizeof cell, "%s%d", x ? " " : "", v);
+            if (v == kUntouched)
+                std::snprintf(cell, sizeof cell, "%s.", x ? " " : "");
+            else
+                std::snprintf(cell, sizeof cell, "%s%d", x ? " " : "", v);
             text += cell;
         }
         text += '\n';

@@ -1,7 +1,7 @@
 // The reciprocal table divides every dividend the Gouraud set-up uses exactly.
-#include <gtest/gtest.h>
-
 #include "raster/short_divide.h"
+
+#include <gtest/gtest.h>
 
 TEST(ShortDivide, EqualsPlainDivisionOverTheWholeRange) {
     for (int32_t n = 2; n <= pv::kShortCount; ++n) {

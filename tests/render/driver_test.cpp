@@ -20,7 +20,8 @@ std::vector<pv::ScreenPoint> g_points;
 void RecordCall(int32_t index, uint8_t *used, int32_t *points) {
     g_calls.push_back(index);
     g_points.clear();
-    for (int k = 0; k < 4; ++k) g_points.push_back({used[k] ? points[2 * k] : -7, used[k] ? points[2 * k + 1] : -7});
+    for (int k = 0; k < 4; ++k)
+        g_points.push_back({used[k] ? points[2 * k] : -7, used[k] ? points[2 * k + 1] : -7});
 }
 
 class DriverTest : public RenderTest {
@@ -147,7 +148,8 @@ TEST_F(DriverTest, ListBeyond5000PolygonsDropsEachExtraOneWithAReport) {
     ObjectData *second = Keep(build(2001));
     messages.clear();
     EXPECT_EQ(Render({Placed(first, 300, 0, 0), Placed(second, 300, 0, 0)}), 5000);
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{"１画面に表示できる最大ポリゴン数\n5000を越えました。"});
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"１画面に表示できる最大ポリゴン数\n5000を越えました。"});
 }
 
 TEST_F(DriverTest, ModelBeyondTheWorkArraysIsSkippedWithAReport) {
@@ -163,7 +165,8 @@ TEST_F(DriverTest, ModelBeyondTheWorkArraysIsSkippedWithAReport) {
     EXPECT_EQ(Render({Placed(big, 100, 0, 0)}), 0);
     EXPECT_TRUE(g_calls.empty());
     EXPECT_EQ(messages.texts(),
-              std::vector<std::string>{"頂点数またはポリゴン数が5000を越えるオブジェクトは\n表示できません。"});
+              std::vector<std::string>{
+                  "頂点数またはポリゴン数が5000を越えるオブジェクトは\n表示できません。"});
 }
 
 TEST_F(DriverTest, HostPolygonOfMoreThanEightCornersIsNotListed) {

@@ -32,7 +32,8 @@ std::string Hex(const std::vector<uint8_t> &bytes, size_t from = 0) {
     return text;
 }
 
-const char kTag[] = "51 75 6F 72 76 61 6E 74 69 63 33 44 20 46 72 61 6D 65 73 00";  // "Quorvantic3D Frames"
+const char kTag[] =
+    "51 75 6F 72 76 61 6E 74 69 63 33 44 20 46 72 61 6D 65 73 00";  // "Quorvantic3D Frames"
 
 class DumpFileTest : public RenderTest {
 protected:
@@ -73,12 +74,11 @@ TEST_F(DumpFileTest, OneTriangleIsOneRecordOfCornersAndColour) {
     const ColorBytes c = triangle->pln[0].color;
     char colour[16];
     std::snprintf(colour, sizeof colour, "%02X %02X %02X", c.red, c.green, c.blue);
-    EXPECT_EQ(Hex(FlushAndRead(), 20),
-              std::string("03 ") + colour +
-                  " 20 00 00 00 18 00 00 00"
-                  " 2A 00 00 00 18 00 00 00"
-                  " 20 00 00 00 0E 00 00 00"
-                  " FF FF");
+    EXPECT_EQ(Hex(FlushAndRead(), 20), std::string("03 ") + colour +
+                                           " 20 00 00 00 18 00 00 00"
+                                           " 2A 00 00 00 18 00 00 00"
+                                           " 20 00 00 00 0E 00 00 00"
+                                           " FF FF");
 }
 
 TEST_F(DumpFileTest, RecordsFollowTheDrawingOrderFarthestFirst) {
@@ -89,7 +89,9 @@ TEST_F(DumpFileTest, RecordsFollowTheDrawingOrderFarthestFirst) {
     ObjectData *red = Keep(MakeSquareFacingCamera(10, 255, 0, 0));
     ObjectData *green = Keep(MakeSquareFacingCamera(10, 0, 255, 0));
     ObjectData *blue = Keep(MakeSquareFacingCamera(10, 0, 0, 255));
-    EXPECT_EQ(Render({Placed(red, 100, 0, 0, 0), Placed(green, 200, 8, 0, 0), Placed(blue, 300, 16, 0, 0)}), 3);
+    EXPECT_EQ(Render({Placed(red, 100, 0, 0, 0), Placed(green, 200, 8, 0, 0),
+                      Placed(blue, 300, 16, 0, 0)}),
+              3);
     std::vector<uint8_t> frame(pv::g_state.frameBits,
                                pv::g_state.frameBits + pv::g_state.frameStride * 48);
     PvPatBlt(0);
@@ -123,7 +125,8 @@ TEST_F(DumpFileTest, FileThatCannotBeCreatedFallsBackToHalftone) {
     ObjectData *square = Keep(MakeSquareFacingCamera(10, 0, 200, 0));
     SetModelMode(2);
     Render({Placed(square, 100, 0, 0)});
-    std::vector<uint8_t> halftone(pv::g_state.frameBits, pv::g_state.frameBits + pv::g_state.frameStride * 48);
+    std::vector<uint8_t> halftone(pv::g_state.frameBits,
+                                  pv::g_state.frameBits + pv::g_state.frameStride * 48);
     PvPatBlt(0);
 
     SetModelMode(4);

@@ -36,14 +36,30 @@ PV_NOINLINE void *operator new[](size_t size) {
     if (void *block = Counted(size)) return block;
     throw std::bad_alloc();
 }
-PV_NOINLINE void *operator new(size_t size, const std::nothrow_t &) noexcept { return Counted(size); }
-PV_NOINLINE void *operator new[](size_t size, const std::nothrow_t &) noexcept { return Counted(size); }
-PV_NOINLINE void operator delete(void *block) noexcept { std::free(block); }
-PV_NOINLINE void operator delete(void *block, size_t) noexcept { std::free(block); }
-PV_NOINLINE void operator delete(void *block, const std::nothrow_t &) noexcept { std::free(block); }
-PV_NOINLINE void operator delete[](void *block) noexcept { std::free(block); }
-PV_NOINLINE void operator delete[](void *block, size_t) noexcept { std::free(block); }
-PV_NOINLINE void operator delete[](void *block, const std::nothrow_t &) noexcept { std::free(block); }
+PV_NOINLINE void *operator new(size_t size, const std::nothrow_t &) noexcept {
+    return Counted(size);
+}
+PV_NOINLINE void *operator new[](size_t size, const std::nothrow_t &) noexcept {
+    return Counted(size);
+}
+PV_NOINLINE void operator delete(void *block) noexcept {
+    std::free(block);
+}
+PV_NOINLINE void operator delete(void *block, size_t) noexcept {
+    std::free(block);
+}
+PV_NOINLINE void operator delete(void *block, const std::nothrow_t &) noexcept {
+    std::free(block);
+}
+PV_NOINLINE void operator delete[](void *block) noexcept {
+    std::free(block);
+}
+PV_NOINLINE void operator delete[](void *block, size_t) noexcept {
+    std::free(block);
+}
+PV_NOINLINE void operator delete[](void *block, const std::nothrow_t &) noexcept {
+    std::free(block);
+}
 #undef PV_NOINLINE
 
 namespace pvtest {
@@ -61,7 +77,8 @@ TEST_F(FrameAllocationTest, FramesInEveryModeAllocateNothing) {
     OpenFrame();
     std::vector<ObjectStruct> objects;
     ObjectData *sphere = Keep(MakeSphere(40, 10, 14, 200, 120, 60));
-    for (int k = 0; k < 6; ++k) objects.push_back(Placed(sphere, 40.0f + 60.0f * k, 30.0f * k - 80, 0));
+    for (int k = 0; k < 6; ++k)
+        objects.push_back(Placed(sphere, 40.0f + 60.0f * k, 30.0f * k - 80, 0));
     std::vector<ObjectStruct> array = {camera};
     array.insert(array.end(), objects.begin(), objects.end());
     // The dump file is opened by the first frame of mode 4; later frames only write to it.

@@ -1,5 +1,7 @@
 // The near-plane clippers on corners whose view coordinates are set by hand: clip distance 30,
 // screen distance 300, projection centre (320, 240).
+#include "render/near_clip.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <string>
 
 #include "core/state.h"
-#include "render/near_clip.h"
 #include "render/polygon_entry.h"
 #include "render/render_scene.h"
 
@@ -30,7 +31,8 @@ protected:
         std::vector<int32_t> list;
         for (size_t k = 0; k < corners.size(); ++k) {
             // Model positions only need to give the polygon a normal; the clipper reads the views.
-            const float angle = 6.2831853f * static_cast<float>(k) / static_cast<float>(corners.size());
+            const float angle =
+                6.2831853f * static_cast<float>(k) / static_cast<float>(corners.size());
             list.push_back(model->AddPoint(0, std::cos(angle), std::sin(angle)));
         }
         model->AddPolygon(list);
@@ -41,7 +43,8 @@ protected:
             pv::g_state.viewDepth[k] = corners[k].depth;
             pv::g_state.viewHorz[k] = corners[k].horz;
             pv::g_state.viewVert[k] = corners[k].vert;
-            pv::g_state.screenPoints[k] = {static_cast<int32_t>(100 + k), static_cast<int32_t>(200 + k)};
+            pv::g_state.screenPoints[k] = {static_cast<int32_t>(100 + k),
+                                           static_cast<int32_t>(200 + k)};
         }
         std::memset(&entry(), 0xAB, sizeof(PolygonEntry));
     }
@@ -106,7 +109,8 @@ TEST_F(NearClipTest, PolygonWhollyInFrontIsCopiedAndLeftToAddPolygon) {
 
     int32_t count = 0;
     entry().cornerColorsDone = 7;
-    EXPECT_EQ(pv::ClipPolygonGouraud(array, 1, 0, 320.0f, 240.0f, &count, pv::LightingFrame{}, 1.0f), 1);
+    EXPECT_EQ(
+        pv::ClipPolygonGouraud(array, 1, 0, 320.0f, 240.0f, &count, pv::LightingFrame{}, 1.0f), 1);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(entry().cornerColorsDone, 0);
     EXPECT_EQ(Points(entry()), "(100,200)(101,201)(102,202)");
@@ -120,7 +124,9 @@ TEST_F(NearClipTest, PolygonBehindOrOnlyTouchingThePlaneWritesNothing) {
         std::memcpy(&before, &entry(), sizeof before);
         int32_t count = 0;
         EXPECT_EQ(pv::ClipPolygonFlat(array, 1, 0, 320.0f, 240.0f, 0), 0);
-        EXPECT_EQ(pv::ClipPolygonGouraud(array, 1, 0, 320.0f, 240.0f, &count, pv::LightingFrame{}, 1.0f), 0);
+        EXPECT_EQ(
+            pv::ClipPolygonGouraud(array, 1, 0, 320.0f, 240.0f, &count, pv::LightingFrame{}, 1.0f),
+            0);
         EXPECT_EQ(count, 0);
         EXPECT_EQ(std::memcmp(&before, &entry(), sizeof before), 0) << "depth " << depths[1];
         TearDown();
@@ -140,7 +146,8 @@ TEST_F(NearClipTest, QuadrilateralsBecomeTriangleQuadrilateralOrPentagon) {
     };
     for (const Case &c : cases) {
         OpenFrame();
-        MakePolygon({{c.depths[0], 0, 0}, {c.depths[1], 0, 0}, {c.depths[2], 0, 0}, {c.depths[3], 0, 0}});
+        MakePolygon(
+            {{c.depths[0], 0, 0}, {c.depths[1], 0, 0}, {c.depths[2], 0, 0}, {c.depths[3], 0, 0}});
         EXPECT_EQ(pv::ClipPolygonFlat(array, 1, 0, 320.0f, 240.0f, 0), 1);
         EXPECT_EQ(Points(entry()), c.points);
         TearDown();

@@ -18,7 +18,8 @@ protected:
         return {pv::g_state.frameBits, pv::g_state.frameBits + pv::g_state.frameStride * 48};
     }
     // The window x0..x1, y0..y1 as rows of characters: '.' black, else the key of the index.
-    std::string Window(int x0, int x1, int y0, int y1, const std::vector<std::pair<uint8_t, char>> &keys) const {
+    std::string Window(int x0, int x1, int y0, int y1,
+                       const std::vector<std::pair<uint8_t, char>> &keys) const {
         std::string text;
         for (int y = y0; y <= y1; ++y) {
             for (int x = x0; x <= x1; ++x) {
@@ -88,8 +89,9 @@ TEST_F(OutputTest, GouraudModeFillsEachEntryWithItsCornerColours) {
     // Redraw the sorted list by hand: the same fills give the same picture.
     std::vector<const pv::PolygonEntry *> entries;
     for (int n = 0; n < drawn; ++n) entries.push_back(&pv::g_state.polygonList[n]);
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const pv::PolygonEntry *a, const pv::PolygonEntry *b) { return a->depth > b->depth; });
+    std::stable_sort(
+        entries.begin(), entries.end(),
+        [](const pv::PolygonEntry *a, const pv::PolygonEntry *b) { return a->depth > b->depth; });
     PvPatBlt(0);
     bool shaded = false;
     for (const pv::PolygonEntry *e : entries) {

@@ -1,12 +1,12 @@
 // The depth comparison and the sort of the polygon list.
+#include "render/polygon_list.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
-
-#include "render/polygon_list.h"
 
 namespace pvtest {
 namespace {

@@ -18,10 +18,11 @@ std::unique_ptr<TestModel> MakePolygonModel(const std::vector<Vector3> &corners,
     return model;
 }
 
-std::unique_ptr<TestModel> MakeSquareFacingCamera(float half, uint8_t red, uint8_t green, uint8_t blue) {
+std::unique_ptr<TestModel> MakeSquareFacingCamera(float half, uint8_t red, uint8_t green,
+                                                  uint8_t blue) {
     // Seen from -x, +y is on the viewer's left: this order runs anticlockwise from there.
-    return MakePolygonModel({{0, -half, -half}, {0, -half, half}, {0, half, half}, {0, half, -half}},
-                            red, green, blue);
+    return MakePolygonModel(
+        {{0, -half, -half}, {0, -half, half}, {0, half, half}, {0, half, -half}}, red, green, blue);
 }
 
 std::unique_ptr<TestModel> MakeSphere(float radius, int stacks, int slices, uint8_t red,
@@ -66,6 +67,8 @@ uint8_t RenderTest::Pixel(int x, int y) const {
     return s.frameBits[static_cast<size_t>(row) * s.frameStride + x];
 }
 
-uint8_t RenderTest::IndexOf(uint32_t color) { return pv::PaletteIndex(color, pv::g_state.halftoneVariant); }
+uint8_t RenderTest::IndexOf(uint32_t color) {
+    return pv::PaletteIndex(color, pv::g_state.halftoneVariant);
+}
 
 }  // namespace pvtest

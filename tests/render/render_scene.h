@@ -19,7 +19,8 @@ using TestModel = pvscene::SceneModel;
 std::unique_ptr<TestModel> MakePolygonModel(const std::vector<Vector3> &corners, uint8_t red = 200,
                                             uint8_t green = 100, uint8_t blue = 50);
 // A square of side 2 * half in the plane x = 0, facing -x (towards a camera looking along +x).
-std::unique_ptr<TestModel> MakeSquareFacingCamera(float half, uint8_t red, uint8_t green, uint8_t blue);
+std::unique_ptr<TestModel> MakeSquareFacingCamera(float half, uint8_t red, uint8_t green,
+                                                  uint8_t blue);
 // A latitude-longitude sphere about the origin.
 std::unique_ptr<TestModel> MakeSphere(float radius, int stacks, int slices, uint8_t red,
                                       uint8_t green, uint8_t blue, float highlight = 0.5f);
@@ -28,7 +29,8 @@ ObjectStruct Placed(ObjectData *model, float x, float y, float z, int32_t lighti
 
 class RenderTest : public LibraryTest {
 protected:
-    void OpenFrame(int width = 640, int height = 480, PlatformDisplay display = PLATFORM_DISPLAY_PALETTE);
+    void OpenFrame(int width = 640, int height = 480,
+                   PlatformDisplay display = PLATFORM_DISPLAY_PALETTE);
     void TearDown() override;
 
     // Keeps the model until the test ends and returns its record.

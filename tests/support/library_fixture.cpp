@@ -22,8 +22,8 @@ void LibraryTest::TearDown() {
     if (pv::g_state.opened) {
         messages.clear();
         ClosePolvex();
-        EXPECT_EQ(messages.boxes().size(), 0u) << "closing reported: "
-                                               << (messages.boxes().empty() ? "" : messages.boxes()[0].text);
+        EXPECT_EQ(messages.boxes().size(), 0u)
+            << "closing reported: " << (messages.boxes().empty() ? "" : messages.boxes()[0].text);
         std::remove("pvdebug.txt");
     }
     ResetLibraryState();

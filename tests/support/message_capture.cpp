@@ -3,9 +3,13 @@
 
 namespace pvtest {
 
-MessageCapture::MessageCapture() { PlatformSetMessageBoxHook(&MessageCapture::Hook, this); }
+MessageCapture::MessageCapture() {
+    PlatformSetMessageBoxHook(&MessageCapture::Hook, this);
+}
 
-MessageCapture::~MessageCapture() { PlatformSetMessageBoxHook(nullptr, nullptr); }
+MessageCapture::~MessageCapture() {
+    PlatformSetMessageBoxHook(nullptr, nullptr);
+}
 
 std::vector<std::string> MessageCapture::texts() const {
     std::vector<std::string> out;
@@ -13,7 +17,8 @@ std::vector<std::string> MessageCapture::texts() const {
     return out;
 }
 
-int MessageCapture::Hook(HWND owner, const char *text, const char *caption, UINT type, void *context) {
+int MessageCapture::Hook(HWND owner, const char *text, const char *caption, UINT type,
+                         void *context) {
     auto *self = static_cast<MessageCapture *>(context);
     self->boxes_.push_back({owner, text ? text : "", caption ? caption : "", type});
     return IDOK;

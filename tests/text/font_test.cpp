@@ -22,7 +22,8 @@ Size Unpack(uint64_t packed) {
 Size Measured(const char *text) {
     TextCanvas canvas(8, 8, 32);
     SIZE size{};
-    EXPECT_TRUE(GetTextExtentPoint32A(canvas.dc(), text, static_cast<int>(std::strlen(text)), &size));
+    EXPECT_TRUE(
+        GetTextExtentPoint32A(canvas.dc(), text, static_cast<int>(std::strlen(text)), &size));
     return {size.cx, size.cy};
 }
 
@@ -36,7 +37,9 @@ Box CellOf(int x, int y, const char *placement, const char *text, int width = 64
     return canvas.Changed(kBlack);
 }
 
-const char *Shown(const char *placement) { return placement ? placement : "(null)"; }
+const char *Shown(const char *placement) {
+    return placement ? placement : "(null)";
+}
 
 using FontTest = TextTest;
 
@@ -53,7 +56,7 @@ TEST_F(FontTest, PlacementCodesPutTheCellAroundTheAnchor) {
         Horizontal across;
         Vertical down;
     } cases[] = {
-        {nullptr, Centre, Middle}, {"", Centre, Middle},  {"c", Centre, Middle},
+        {nullptr, Centre, Middle}, {"", Centre, Middle},   {"c", Centre, Middle},
         {"cl", Centre, Middle},    {"ct", Centre, Middle}, {"cbr", Centre, Middle},
         {"l", Left, Middle},       {"r", Right, Middle},   {"t", Centre, Top},
         {"b", Centre, Bottom},     {"tl", Left, Top},      {"lt", Left, Top},
@@ -76,8 +79,9 @@ TEST_F(FontTest, CentredCornerTruncatesTheHalves) {
     // At height 13 the cell is 13 rows, so the top is 100 - 6 = 94 as with any odd height.
     TextCanvas canvas(200, 200, 8);
     canvas.Fill(kBlack);
-    const Size s = Unpack(Font(canvas.dc(), 100, 100, nullptr, "Text 1", static_cast<int32_t>(kWhite),
-                               static_cast<int32_t>(kRed), nullptr, 13));
+    const Size s =
+        Unpack(Font(canvas.dc(), 100, 100, nullptr, "Text 1", static_cast<int32_t>(kWhite),
+                    static_cast<int32_t>(kRed), nullptr, 13));
     ASSERT_EQ(s.h, 13);
     const int left = 100 - s.w / 2;
     EXPECT_EQ(canvas.Changed(kBlack), (Box{left, 94, left + s.w, 94 + 13}));
@@ -86,14 +90,17 @@ TEST_F(FontTest, CentredCornerTruncatesTheHalves) {
 TEST_F(FontTest, SecondLineGoesDirectlyBelowTheFirst) {
     TextCanvas canvas(640, 480, 8);
     canvas.Fill(kBlack);
-    const Size first = Unpack(Font(canvas.dc(), 1, 0, "tl", "FPS 60, Time 40, Score 0",
-                                   static_cast<int32_t>(kWhite), static_cast<int32_t>(kRed), nullptr, 0));
-    const Size second = Unpack(Font(canvas.dc(), 1, first.h, "tl", "Halftone Paint",
-                                    static_cast<int32_t>(kWhite), static_cast<int32_t>(kBlue), nullptr, 0));
+    const Size first =
+        Unpack(Font(canvas.dc(), 1, 0, "tl", "FPS 60, Time 40, Score 0",
+                    static_cast<int32_t>(kWhite), static_cast<int32_t>(kRed), nullptr, 0));
+    const Size second =
+        Unpack(Font(canvas.dc(), 1, first.h, "tl", "Halftone Paint", static_cast<int32_t>(kWhite),
+                    static_cast<int32_t>(kBlue), nullptr, 0));
     EXPECT_EQ(first.h, 16);
     const Box firstCell{1, 0, 1 + first.w, first.h};
     const Box secondCell{1, first.h, 1 + second.w, first.h + second.h};
-    EXPECT_EQ(canvas.Changed(kBlack), (Box{1, 0, 1 + std::max(first.w, second.w), first.h + second.h}));
+    EXPECT_EQ(canvas.Changed(kBlack),
+              (Box{1, 0, 1 + std::max(first.w, second.w), first.h + second.h}));
     EXPECT_EQ(canvas.Colors(firstCell), (std::set<COLORREF>{kWhite, kRed}));
     EXPECT_EQ(canvas.Colors(secondCell), (std::set<COLORREF>{kWhite, kBlue}));
 }
@@ -117,7 +124,8 @@ TEST_F(FontTest, MeasuringOnlyChangesNothing) {
     HGDIOBJ stock = SelectObject(dc, own);
     const int live = PlatformLiveGdiObjects();
 
-    const Size s = Unpack(Font(dc, 10, 10, "tl", "Measure me", kNone, static_cast<int32_t>(kRed), nullptr, 0));
+    const Size s =
+        Unpack(Font(dc, 10, 10, "tl", "Measure me", kNone, static_cast<int32_t>(kRed), nullptr, 0));
     EXPECT_EQ(s.w, Measured("Measure me").w);
     EXPECT_EQ(s.h, 16) << "measured in the font made for the call, not the selected one";
     EXPECT_EQ(canvas.Changed(kGrey), Box{});
@@ -160,8 +168,8 @@ TEST_F(FontTest, OpaqueAndTransparentBackgrounds) {
 
 TEST_F(FontTest, ReturnsTheExtentPacked) {
     TextCanvas canvas(300, 60, 32);
-    const uint64_t packed = Font(canvas.dc(), 0, 0, "tl", "日本語 text", static_cast<int32_t>(kWhite),
-                                 kNone, nullptr, 24);
+    const uint64_t packed = Font(canvas.dc(), 0, 0, "tl", "日本語 text",
+                                 static_cast<int32_t>(kWhite), kNone, nullptr, 24);
     const Size s = Unpack(packed);
     EXPECT_EQ(s.h, 24);
     EXPECT_GT(s.w, 0);
@@ -176,14 +184,17 @@ TEST_F(FontTest, NothingToMeasureGivesZero) {
     TextCanvas canvas(100, 20, 8);
     canvas.Fill(kBlue);
     PlatformInjectFault(PLATFORM_FAULT_NO_FONTS);
-    EXPECT_EQ(Font(canvas.dc(), 1, 0, "tl", "FPS", static_cast<int32_t>(kWhite), 0, nullptr, 0), 0u);
+    EXPECT_EQ(Font(canvas.dc(), 1, 0, "tl", "FPS", static_cast<int32_t>(kWhite), 0, nullptr, 0),
+              0u);
     EXPECT_EQ(Font(canvas.dc(), 1, 0, "tl", "FPS", kNone, kNone, nullptr, 0), 0u);
     EXPECT_EQ(canvas.Changed(kBlue), Box{});
     PlatformInjectFault(PLATFORM_FAULT_NONE);
 
     // An empty or null text is no width and one cell high; nothing is drawn.
-    EXPECT_EQ(Font(canvas.dc(), 1, 0, "tl", "", static_cast<int32_t>(kWhite), 0, nullptr, 0), uint64_t{16} << 32);
-    EXPECT_EQ(Font(canvas.dc(), 1, 0, "tl", nullptr, static_cast<int32_t>(kWhite), 0, nullptr, 0), uint64_t{16} << 32);
+    EXPECT_EQ(Font(canvas.dc(), 1, 0, "tl", "", static_cast<int32_t>(kWhite), 0, nullptr, 0),
+              uint64_t{16} << 32);
+    EXPECT_EQ(Font(canvas.dc(), 1, 0, "tl", nullptr, static_cast<int32_t>(kWhite), 0, nullptr, 0),
+              uint64_t{16} << 32);
     EXPECT_EQ(canvas.Changed(kBlue), Box{});
 }
 
@@ -191,8 +202,10 @@ TEST_F(FontTest, AnchorsFarOutsideDrawNothing) {
     TextCanvas canvas(100, 20, 8);
     canvas.Fill(kBlue);
     for (const char *code : {"rb", "tl", "c"}) {
-        Font(canvas.dc(), INT_MIN, INT_MIN, code, "edge", static_cast<int32_t>(kWhite), 0, nullptr, 0);
-        Font(canvas.dc(), INT_MAX, INT_MAX, code, "edge", static_cast<int32_t>(kWhite), 0, nullptr, 0);
+        Font(canvas.dc(), INT_MIN, INT_MIN, code, "edge", static_cast<int32_t>(kWhite), 0, nullptr,
+             0);
+        Font(canvas.dc(), INT_MAX, INT_MAX, code, "edge", static_cast<int32_t>(kWhite), 0, nullptr,
+             0);
     }
     EXPECT_EQ(canvas.Changed(kBlue), Box{});
 }

@@ -52,8 +52,8 @@ class TextOverlay : public LibraryTest {};
 TEST_F(TextOverlay, StatusLineAndModeLabelOverTheFrame) {
     Open(PLATFORM_DISPLAY_PALETTE, kWidth, kHeight);
     PaintScene();
-    const uint64_t status = Font(frameDC, 1, 0, "tl", "FPS 60, Time 40, Score 0", 0xFFFFFF, 0,
-                                 nullptr, 0);
+    const uint64_t status =
+        Font(frameDC, 1, 0, "tl", "FPS 60, Time 40, Score 0", 0xFFFFFF, 0, nullptr, 0);
     const int w = static_cast<int>(status & 0xFFFFFFFF), h = static_cast<int>(status >> 32);
     ASSERT_GT(w, 0);
     ASSERT_EQ(h, 16);
@@ -70,9 +70,12 @@ TEST_F(TextOverlay, StatusLineAndModeLabelOverTheFrame) {
         for (int x = 1; x < 1 + lw; ++x) {
             const uint8_t now = FramePixel(x, y);
             const uint8_t was = before[(kHeight - 1 - y) * pv::g_state.frameStride + x];
-            if (now == kWhiteIndex && was != kWhiteIndex) ++white;
-            else if (now == was) ++kept;
-            else ADD_FAILURE() << "pixel (" << x << ", " << y << ") became " << int(now);
+            if (now == kWhiteIndex && was != kWhiteIndex)
+                ++white;
+            else if (now == was)
+                ++kept;
+            else
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") became " << int(now);
         }
     }
     EXPECT_GT(white, 20);
@@ -84,7 +87,8 @@ TEST_F(TextOverlay, StatusLineAndModeLabelOverTheFrame) {
         const std::filesystem::path docs = std::filesystem::path(POLVEX_SOURCE_DIR) / "docs";
         std::filesystem::create_directories(docs);
         EXPECT_TRUE(WritePng8((docs / "text_overlay.png").string(), pv::g_state.frameBits, kWidth,
-                              kHeight, pv::g_state.frameStride, false, pv::g_state.bitmapInfo.colors));
+                              kHeight, pv::g_state.frameStride, false,
+                              pv::g_state.bitmapInfo.colors));
     }
 }
 

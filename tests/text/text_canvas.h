@@ -33,14 +33,15 @@ inline std::ostream &operator<<(std::ostream &out, const Box &box) {
 
 class TextCanvas {
 public:
-    TextCanvas(int width, int height, int bitCount) : width_(width), height_(height), bits_(bitCount) {
+    TextCanvas(int width, int height, int bitCount)
+        : width_(width), height_(height), bits_(bitCount) {
         struct {
             BITMAPINFOHEADER header;
             RGBQUAD colors[256];
         } description{};
         description.header.biSize = sizeof(BITMAPINFOHEADER);
         description.header.biWidth = width;
-        description.header.biHeight = -height; // top-down: row y is y strides in
+        description.header.biHeight = -height;  // top-down: row y is y strides in
         description.header.biPlanes = 1;
         description.header.biBitCount = static_cast<WORD>(bitCount);
         description.header.biCompression = BI_RGB;
@@ -83,7 +84,8 @@ public:
         if (bits_ == 8) {
             *p = 4;
             for (int i = 0; i < 4; ++i) {
-                if (RGB(table_[i].rgbRed, table_[i].rgbGreen, table_[i].rgbBlue) == color) *p = static_cast<uint8_t>(i);
+                if (RGB(table_[i].rgbRed, table_[i].rgbGreen, table_[i].rgbBlue) == color)
+                    *p = static_cast<uint8_t>(i);
             }
             return;
         }

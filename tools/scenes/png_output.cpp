@@ -70,12 +70,14 @@ bool WriteFramePng(const std::string &path) {
     if (s.frameBits == nullptr || width <= 0 || height <= 0) return false;
     const bool topDown = s.frameHeight < 0;
     if (s.bitmapInfo.header.biBitCount == 8) {
-        return WritePng8(path, s.frameBits, width, height, s.frameStride, topDown, s.bitmapInfo.colors);
+        return WritePng8(path, s.frameBits, width, height, s.frameStride, topDown,
+                         s.bitmapInfo.colors);
     }
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; ++y) {
         const int row = topDown ? y : height - 1 - y;
-        std::memcpy(&pixels[static_cast<size_t>(y) * width], s.frameBits + static_cast<size_t>(row) * s.frameStride,
+        std::memcpy(&pixels[static_cast<size_t>(y) * width],
+                    s.frameBits + static_cast<size_t>(row) * s.frameStride,
                     static_cast<size_t>(width) * 4);
     }
     return WritePng32(path, pixels.data(), width, height);

@@ -44,7 +44,8 @@ void SceneModel::Release() {
     data_.shadingVector = nullptr;
 }
 
-std::unique_ptr<SceneModel> Sphere(float radius, int stacks, int slices, Rgb color, float highlight) {
+std::unique_ptr<SceneModel> Sphere(float radius, int stacks, int slices, Rgb color,
+                                   float highlight) {
     auto model = std::make_unique<SceneModel>();
     const int material = model->AddMaterial(color.red, color.green, color.blue, highlight);
     const double pi = 3.14159265358979;
@@ -61,10 +62,12 @@ std::unique_ptr<SceneModel> Sphere(float radius, int stacks, int slices, Rgb col
     const int south = model->AddPoint(0, 0, -radius);
     auto ring = [&](int i, int j) { return 1 + (i - 1) * slices + (j % slices); };
     // Stepping down a meridian, then east along a parallel, runs anticlockwise from outside.
-    for (int j = 0; j < slices; ++j) model->AddPolygon({north, ring(1, j), ring(1, j + 1)}, material);
+    for (int j = 0; j < slices; ++j)
+        model->AddPolygon({north, ring(1, j), ring(1, j + 1)}, material);
     for (int i = 1; i + 1 < stacks; ++i) {
         for (int j = 0; j < slices; ++j) {
-            model->AddPolygon({ring(i, j), ring(i + 1, j), ring(i + 1, j + 1), ring(i, j + 1)}, material);
+            model->AddPolygon({ring(i, j), ring(i + 1, j), ring(i + 1, j + 1), ring(i, j + 1)},
+                              material);
         }
     }
     for (int j = 0; j < slices; ++j) {
@@ -76,8 +79,10 @@ std::unique_ptr<SceneModel> Sphere(float radius, int stacks, int slices, Rgb col
 std::unique_ptr<SceneModel> Box(float hx, float hy, float hz, Rgb color, float highlight) {
     auto model = std::make_unique<SceneModel>();
     const int material = model->AddMaterial(color.red, color.green, color.blue, highlight);
-    for (int k = 0; k < 8; ++k) model->AddPoint(k & 1 ? hx : -hx, k & 2 ? hy : -hy, k & 4 ? hz : -hz);
-    const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (int k = 0; k < 8; ++k)
+        model->AddPoint(k & 1 ? hx : -hx, k & 2 ? hy : -hy, k & 4 ? hz : -hz);
+    const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                             {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
     for (const auto &f : faces) model->AddPolygon({f[0], f[1], f[2], f[3]}, material);
     return model;
 }
@@ -119,7 +124,8 @@ std::unique_ptr<SceneModel> Floor(int cells, float cell, Rgb a, Rgb b) {
     auto at = [&](int c, int r) { return r * (cells + 1) + c; };
     for (int r = 0; r < cells; ++r) {
         for (int c = 0; c < cells; ++c) {
-            model->AddPolygon({at(c, r), at(c + 1, r), at(c + 1, r + 1), at(c, r + 1)}, (r + c) % 2 ? first : second);
+            model->AddPolygon({at(c, r), at(c + 1, r), at(c + 1, r + 1), at(c, r + 1)},
+                              (r + c) % 2 ? first : second);
         }
     }
     return model;
@@ -159,13 +165,15 @@ Scene WithCamera(const char *name) {
 
 Scene SpheresScene() {
     Scene scene = WithCamera("spheres");
-    const Rgb colors[] = {{230, 60, 50}, {60, 200, 90}, {70, 110, 240}, {240, 200, 60}, {200, 90, 220}, {80, 210, 220}};
+    const Rgb colors[] = {{230, 60, 50},  {60, 200, 90},  {70, 110, 240},
+                          {240, 200, 60}, {200, 90, 220}, {80, 210, 220}};
     ObjectData *ball[6];
     for (int k = 0; k < 6; ++k) ball[k] = scene.Keep(Sphere(40, 18, 24, colors[k], 0.6f));
     // A 5 x 5 wall of spheres receding to the right, and three large ones crossing the plane.
     for (int r = 0; r < 5; ++r) {
         for (int c = 0; c < 5; ++c) {
-            scene.Add(ball[(r * 5 + c) % 6], 260.0f + 60.0f * c + 25.0f * r, 200.0f - 100.0f * c, 150.0f - 100.0f * r);
+            scene.Add(ball[(r * 5 + c) % 6], 260.0f + 60.0f * c + 25.0f * r, 200.0f - 100.0f * c,
+                      150.0f - 100.0f * r);
         }
     }
     ObjectData *big = scene.Keep(Sphere(70, 18, 24, {250, 250, 250}, 0.8f));
@@ -177,7 +185,8 @@ Scene SpheresScene() {
 
 Scene CorridorScene() {
     Scene scene = WithCamera("corridor");
-    ObjectData *corridor = scene.Keep(Corridor(-40, 10000, 60, 45, 500, {200, 180, 150}, {90, 120, 170}));
+    ObjectData *corridor =
+        scene.Keep(Corridor(-40, 10000, 60, 45, 500, {200, 180, 150}, {90, 120, 170}));
     scene.Add(corridor, 0, 0, 0);
     scene.records[0].z = 5;
     scene.records[0].yaw = 20;
@@ -203,8 +212,9 @@ Scene PictureScene() {
     camera.z = 60;
     camera.pitch = -120;  // looking slightly down
     scene.Add(scene.Keep(Floor(24, 60, {200, 200, 190}, {70, 70, 90})), 500, 0, -20);
-    scene.Add(scene.Keep(Sphere(90, 20, 28, {230, 70, 50}, 0.7f)), 60, 150, 40);     // crossing, left
-    scene.Add(scene.Keep(Box(60, 60, 60, {80, 200, 110}, 0.4f)), 50, -140, 30, 300);  // crossing, right
+    scene.Add(scene.Keep(Sphere(90, 20, 28, {230, 70, 50}, 0.7f)), 60, 150, 40);  // crossing, left
+    scene.Add(scene.Keep(Box(60, 60, 60, {80, 200, 110}, 0.4f)), 50, -140, 30,
+              300);  // crossing, right
     scene.Add(scene.Keep(Sphere(70, 18, 24, {70, 110, 240}, 0.8f)), 420, 40, 50);
     scene.Add(scene.Keep(Sphere(60, 18, 24, {240, 200, 60}, 0.5f)), 330, -70, 40);
     scene.Add(scene.Keep(Box(40, 80, 40, {200, 90, 220}, 0.6f)), 560, -250, 30, 500, 100);

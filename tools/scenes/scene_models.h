@@ -36,7 +36,8 @@ struct Rgb {
 };
 
 // Latitude-longitude sphere: triangles at the poles, quadrilaterals between.
-std::unique_ptr<SceneModel> Sphere(float radius, int stacks, int slices, Rgb color, float highlight);
+std::unique_ptr<SceneModel> Sphere(float radius, int stacks, int slices, Rgb color,
+                                   float highlight);
 // Box of half extents hx, hy, hz about the origin, facing outward.
 std::unique_ptr<SceneModel> Box(float hx, float hy, float hz, Rgb color, float highlight);
 // A square tube along +x from x = start, seen from inside: four walls of `segments` quads
@@ -53,7 +54,8 @@ struct Scene {
     std::vector<std::unique_ptr<ObjectData>> loaded;  // read from files, freed by FreeObjectData
     std::vector<ObjectStruct> records;                // entry 0 is the camera
 
-    ObjectStruct &Add(ObjectData *model, float x, float y, float z, int32_t yaw = 0, int32_t pitch = 0);
+    ObjectStruct &Add(ObjectData *model, float x, float y, float z, int32_t yaw = 0,
+                      int32_t pitch = 0);
     ObjectData *Keep(std::unique_ptr<SceneModel> model);
     int32_t count() const { return static_cast<int32_t>(records.size()) - 1; }
     void Release();

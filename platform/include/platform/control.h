@@ -39,8 +39,8 @@ PLATFORM_API PlatformDisplay PlatformGetDisplay(void);
 
 /* Called instead of the backend for every MessageBoxA while installed; its result is what
  * MessageBoxA returns. Null restores the backend. */
-typedef int (*PlatformMessageBoxHook)(HWND owner, const char *text, const char *caption,
-                                      UINT type, void *context);
+typedef int (*PlatformMessageBoxHook)(HWND owner, const char *text, const char *caption, UINT type,
+                                      void *context);
 PLATFORM_API void PlatformSetMessageBoxHook(PlatformMessageBoxHook hook, void *context);
 
 /* ---- Time ----------------------------------------------------------------------------- */

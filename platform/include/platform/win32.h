@@ -35,7 +35,8 @@ typedef const char *LPCSTR;
 #define TRUE 1
 #define FALSE 0
 
-#define RGB(r, g, b) ((COLORREF)(((BYTE)(r)) | ((WORD)((BYTE)(g)) << 8) | (((DWORD)(BYTE)(b)) << 16)))
+#define RGB(r, g, b) \
+    ((COLORREF)(((BYTE)(r)) | ((WORD)((BYTE)(g)) << 8) | (((DWORD)(BYTE)(b)) << 16)))
 #define GetRValue(c) ((BYTE)(c))
 #define GetGValue(c) ((BYTE)((c) >> 8))
 #define GetBValue(c) ((BYTE)((c) >> 16))
@@ -82,17 +83,17 @@ typedef struct tagPALETTEENTRY {
 } PALETTEENTRY;
 
 typedef struct tagBITMAPINFOHEADER {
-    DWORD biSize;          /* 40 */
-    LONG biWidth;          /* pixels */
-    LONG biHeight;         /* positive: rows bottom-up; negative: top-down */
-    WORD biPlanes;         /* 1 */
-    WORD biBitCount;       /* 8, 24 or 32 */
-    DWORD biCompression;   /* BI_RGB */
-    DWORD biSizeImage;     /* 0 for BI_RGB */
-    LONG biXPelsPerMeter;  /* unused */
-    LONG biYPelsPerMeter;  /* unused */
-    DWORD biClrUsed;       /* 0: the full table for 8 bits */
-    DWORD biClrImportant;  /* unused */
+    DWORD biSize;         /* 40 */
+    LONG biWidth;         /* pixels */
+    LONG biHeight;        /* positive: rows bottom-up; negative: top-down */
+    WORD biPlanes;        /* 1 */
+    WORD biBitCount;      /* 8, 24 or 32 */
+    DWORD biCompression;  /* BI_RGB */
+    DWORD biSizeImage;    /* 0 for BI_RGB */
+    LONG biXPelsPerMeter; /* unused */
+    LONG biYPelsPerMeter; /* unused */
+    DWORD biClrUsed;      /* 0: the full table for 8 bits */
+    DWORD biClrImportant; /* unused */
 } BITMAPINFOHEADER;
 
 typedef struct tagBITMAPINFO {
@@ -301,15 +302,15 @@ PLATFORM_API UINT RealizePalette(HDC dc);
 PLATFORM_API BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 PLATFORM_API BOOL Polygon(HDC dc, const POINT *points, int count);
 PLATFORM_API BOOL Polyline(HDC dc, const POINT *points, int count);
-PLATFORM_API BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx,
-                         int sy, DWORD rop);
+PLATFORM_API BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy,
+                         DWORD rop);
 
 /* ---- GDI: fonts and text -------------------------------------------------------------- */
 
-PLATFORM_API HFONT CreateFontA(int height, int width, int escapement, int orientation,
-                               int weight, DWORD italic, DWORD underline, DWORD strikeOut,
-                               DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-                               DWORD quality, DWORD pitchAndFamily, LPCSTR faceName);
+PLATFORM_API HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight,
+                               DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
+                               DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                               DWORD pitchAndFamily, LPCSTR faceName);
 PLATFORM_API COLORREF SetTextColor(HDC dc, COLORREF color);
 PLATFORM_API COLORREF GetTextColor(HDC dc);
 PLATFORM_API COLORREF SetBkColor(HDC dc, COLORREF color);
@@ -326,13 +327,13 @@ PLATFORM_API int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 /* ---- USER: windows, messages, painting ------------------------------------------------ */
 
 PLATFORM_API WORD RegisterClassA(const WNDCLASSA *windowClass);
-PLATFORM_API HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName,
-                                  DWORD style, int x, int y, int width, int height,
-                                  HWND parent, HMENU menu, HINSTANCE instance, void *param);
-#define CreateWindowA(className, windowName, style, x, y, width, height, parent, menu, \
-                      instance, param)                                               \
-    CreateWindowExA(0, className, windowName, style, x, y, width, height, parent, menu,  \
-                    instance, param)
+PLATFORM_API HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style,
+                                  int x, int y, int width, int height, HWND parent, HMENU menu,
+                                  HINSTANCE instance, void *param);
+#define CreateWindowA(className, windowName, style, x, y, width, height, parent, menu, instance,  \
+                      param)                                                                      \
+    CreateWindowExA(0, className, windowName, style, x, y, width, height, parent, menu, instance, \
+                    param)
 PLATFORM_API BOOL ShowWindow(HWND window, int command);
 PLATFORM_API BOOL DestroyWindow(HWND window);
 PLATFORM_API LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
