@@ -78,6 +78,18 @@ typedef struct ObjectStruct {
     ObjectData *objectData; /* model drawn for this record; null: skipped */
 } ObjectStruct;
 
+/* ---- Rendering modes (the values of SetModelMode and GetModelMode) ---------------------- */
+
+/* Modes are plain int32 values across the API; these names are offered for readable hosts. */
+enum {
+    PV_MODE_WIREFRAME = 0, /* polygon outlines in the white pen, unsorted */
+    PV_MODE_SOLID = 1,     /* filled polygons, one colour each */
+    PV_MODE_HALFTONE = 2,  /* filled polygons, ordered dither on palette displays (default) */
+    PV_MODE_GOURAUD = 3,   /* corner colours interpolated; palette displays only */
+    PV_MODE_DUMP = 4,      /* as halftone, and each drawn polygon written to "POLVEX.3DQ" */
+    PV_MODE_NONE = 999     /* polygons listed and counted, nothing drawn */
+};
+
 /* Receives, during Polvex, each drawn object's index, its vertexUsed bytes and its projected
  * vertices as (x, y) int32 pairs; both arrays belong to the library and last for the call. */
 typedef void (*PvObjectPointProc)(int32_t index, uint8_t *used, int32_t *points);
@@ -102,7 +114,7 @@ POLVEX_API void SetCenter(float x, float y); /* projection centre offset, pixels
 POLVEX_API void GetCenter(float *x, float *y);
 POLVEX_API void SetClipDistance(float distance); /* near-plane depth, > 0 */
 POLVEX_API float GetClipDistance(void);
-POLVEX_API void SetModelMode(int32_t mode); /* 0 wire, 1 solid, 2 halftone, ... */
+POLVEX_API void SetModelMode(int32_t mode); /* one of PV_MODE_*; others stored as given */
 POLVEX_API int32_t GetModelMode(void);
 POLVEX_API void SetLight(const float *direction, float ambient); /* direction of travel */
 POLVEX_API void GetLight(float *direction, float *ambient);
