@@ -37,7 +37,8 @@ POLVEX_API float GetClipDistance(void) {
 
 // Gouraud shading exists only on palette devices; elsewhere it falls back to halftone paint.
 POLVEX_API void SetModelMode(int32_t mode) {
-    g_state.modelMode = (g_state.paletteDevice == 0 && mode == 3) ? 2 : mode;
+    g_state.modelMode =
+        (g_state.paletteDevice == 0 && mode == PV_MODE_GOURAUD) ? PV_MODE_HALFTONE : mode;
 }
 
 POLVEX_API int32_t GetModelMode(void) {

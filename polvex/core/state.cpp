@@ -9,7 +9,7 @@ LibraryState MakeDefaultState() {
     for (int i = 0; i < 20; ++i) s.makerTag[i] = tag[i];
     s.screenDistance = 300.0f;
     s.clipDistance = 30.0f;
-    s.modelMode = 2;
+    s.modelMode = PV_MODE_HALFTONE;
     s.light[0] = 220.0f;
     s.light[1] = 50.0f;
     s.light[2] = -255.0f;

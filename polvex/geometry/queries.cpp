@@ -101,9 +101,8 @@ POLVEX_API int32_t IsObversePolygon(const ObjectStruct *array, int32_t i, float 
     Matrix4 o;
     ObjectMatrix(o, array, i);
     LightingFrame frame;
-    LightingScratch scratch;
-    scratch.worldLight() = {g_state.light[0], g_state.light[1], g_state.light[2]};
-    SetupLightingFrame(frame, array, i, o, scratch);
+    SetupLightingFrame(frame, camera, object, o,
+                       {g_state.light[0], g_state.light[1], g_state.light[2]});
     const ObjectData &model = *object.objectData;
     for (int32_t j = 0; j < model.plnNum; ++j) out[j] = FacingValue(model, model.pln[j], frame.eye);
     return 1;

@@ -28,7 +28,7 @@ bool OpenDumpFile() {
     if (!file) {
         Report(kDumpOpenMessage);
         // Later frames draw as halftone until the host selects the dump again, which retries.
-        g_state.modelMode = 2;
+        g_state.modelMode = PV_MODE_HALFTONE;
         return false;
     }
     g_state.dumpFile = file;

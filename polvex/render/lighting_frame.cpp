@@ -50,18 +50,17 @@ uint32_t PackColor(ColorBytes c) {
 
 }  // namespace
 
-float SetupLightingFrame(LightingFrame &frame, const ObjectStruct *array, int32_t i,
-                         const Matrix4 &objectMatrix, LightingScratch &scratch) {
-    const ObjectStruct &camera = array[0];
-    const ObjectStruct &object = array[i];
-    scratch.toCamera() = {camera.x - object.x, camera.y - object.y, camera.z - object.z};
-
+float SetupLightingFrame(LightingFrame &frame, const ObjectStruct &camera,
+                         const ObjectStruct &object, const Matrix4 &objectMatrix,
+                         const Vector3 &worldLight) {
     // The model's axes are the rows of the block, so its inverse takes world directions into
-    // model coordinates; only two vectors are turned instead of every normal.
+    // model coordinates; only these two vectors are turned instead of every normal.
+    const Vector3 world[2] = {{camera.x - object.x, camera.y - object.y, camera.z - object.z},
+                              worldLight};
     Matrix4 inverse{};
     InvertRotation(inverse, objectMatrix);
     Vector3 rotated[2];
-    RotateVectors(inverse, scratch.pair, rotated, 2);
+    RotateVectors(inverse, world, rotated, 2);
     frame.eye = rotated[0];
     frame.lightDir = rotated[1];
 
@@ -78,41 +77,36 @@ float SetupLightingFrame(LightingFrame &frame, const ObjectStruct *array, int32_
     return halfLength;
 }
 
-void MarkFacingPolygons(uint8_t *vertexUsed, float *polygonFacing, const ObjectStruct *array,
-                        int32_t i, const Vector3 &eye) {
-    const ObjectData &model = *array[i].objectData;
-    if (model.pntNum > 0) std::memset(vertexUsed, 0, static_cast<size_t>(model.pntNum));
+void MarkFacingPolygons(const ObjectData &model, const Vector3 &eye, const VertexWork &work) {
+    if (model.pntNum > 0) std::memset(work.used, 0, static_cast<size_t>(model.pntNum));
     for (int32_t j = 0; j < model.plnNum; ++j) {
         const PlaneData &polygon = model.pln[j];
         const float facing = FacingValue(model, polygon, eye);
-        polygonFacing[j] = facing;
+        work.facing[j] = facing;
         if (FacesAway(facing)) continue;
-        for (int32_t k = 0; k < polygon.cornerNum; ++k) vertexUsed[polygon.corner[k]] = 1;
+        for (int32_t k = 0; k < polygon.cornerNum; ++k) work.used[polygon.corner[k]] = 1;
     }
 }
 
-void ProjectMarkedVertices(ScreenPoint *screenPoints, const ObjectStruct *array, int32_t i,
-                           const Matrix4 &m, float cx, float cy) {
-    const ObjectData &model = *array[i].objectData;
-    const uint8_t *used = g_state.vertexUsed;
-    float *viewDepth = g_state.viewDepth;
-    float *viewHorz = g_state.viewHorz;
-    float *viewVert = g_state.viewVert;
-    const float clip = g_state.clipDistance;
-    const float distance = g_state.screenDistance;
+void ProjectMarkedVertices(const ObjectData &model, const Matrix4 &m, const Projection &projection,
+                           const VertexWork &work) {
+    const float clip = projection.clipDistance;
+    const float distance = projection.screenDistance;
+    const float cx = projection.centerX;
+    const float cy = projection.centerY;
     for (int32_t k = 0; k < model.pntNum; ++k) {
-        if (!used[k]) continue;
+        if (!work.used[k]) continue;
         const Vector3 &p = model.pnt[k];
         const float depth = p.x * m(0, 0) + p.y * m(1, 0) + p.z * m(2, 0) + m(3, 0);
         const float horz = p.x * m(0, 1) + p.y * m(1, 1) + p.z * m(2, 1) + m(3, 1);
         const float vert = p.x * m(0, 2) + p.y * m(1, 2) + p.z * m(2, 2) + m(3, 2);
-        viewDepth[k] = depth;
-        viewHorz[k] = horz;
-        viewVert[k] = vert;
+        work.depth[k] = depth;
+        work.horz[k] = horz;
+        work.vert[k] = vert;
         // Nearer vertices keep their old screen point: only the clipper's crossings replace them.
         if (depth >= clip) {
-            screenPoints[k].x = TruncToPixel(cx - distance * horz / depth);
-            screenPoints[k].y = TruncToPixel(cy - distance * vert / depth);
+            work.screen[k].x = TruncToPixel(cx - distance * horz / depth);
+            work.screen[k].y = TruncToPixel(cy - distance * vert / depth);
         }
     }
 }
@@ -127,21 +121,21 @@ bool TakesHighlight(const MaterialData &material, float halfLength) {
 
 }  // namespace
 
-uint32_t ShadePolygonFlat(const ObjectStruct &record, const PlaneData &polygon,
-                          const LightingFrame &frame, float halfLength) {
-    if (record.lighting == 0) return PackColor(polygon.color);
-    const MaterialData &material = record.objectData->material[polygon.materialNo];
+uint32_t ShadePolygonFlat(const ObjectPass &object, const PlaneData &polygon) {
+    if (object.record->lighting == 0) return PackColor(polygon.color);
+    const MaterialData &material = object.model->material[polygon.materialNo];
+    const LightingFrame &frame = object.lighting;
     const float intensity =
         ShadeIntensity(polygon.normal, frame.lightDir, frame.half,
-                       TakesHighlight(material, halfLength), material.highlight);
+                       TakesHighlight(material, object.halfLength), material.highlight);
     return ShadeColor(intensity, material.color);
 }
 
-void ShadeCorners(const ObjectStruct &record, const PlaneData &polygon, const LightingFrame &frame,
-                  float halfLength, uint32_t *out) {
-    const ObjectData &model = *record.objectData;
+void ShadeCorners(const ObjectPass &object, const PlaneData &polygon, uint32_t *out) {
+    const ObjectData &model = *object.model;
     const MaterialData &material = model.material[polygon.materialNo];
-    const bool highlight = TakesHighlight(material, halfLength);
+    const LightingFrame &frame = object.lighting;
+    const bool highlight = TakesHighlight(material, object.halfLength);
     for (int32_t k = 0; k < polygon.cornerNum; ++k) {
         // A model built by its host without shading vectors is lit flat rather than read
         // through a null array.

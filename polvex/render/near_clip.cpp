@@ -1,8 +1,9 @@
 // The two near-plane clippers: outlines only, and outlines with a colour per corner.
 #include "render/near_clip.h"
 
-#include "core/state.h"
+#include "render/lighting_frame.h"
 #include "render/polygon_entry.h"
+#include "render/polygon_list.h"
 #include "render/projection.h"
 
 namespace pv {
@@ -28,13 +29,12 @@ enum class Side { Front, Behind, Cut };
 
 // Classifies polygon by its corner depths and finds its largest depth. A depth that is not a
 // number counts as behind the plane and never becomes the largest.
-Side Classify(const PlaneData &polygon, float clip, float &largest) {
-    const float *viewDepth = g_state.viewDepth;
+Side Classify(const PlaneData &polygon, const float *depth, float clip, float &largest) {
     bool allFront = true;
     bool anyBeyond = false;
     largest = -3.4e38f;
     for (int32_t k = 0; k < polygon.cornerNum; ++k) {
-        const float z = viewDepth[polygon.corner[k]];
+        const float z = depth[polygon.corner[k]];
         if (!(z >= clip)) allFront = false;
         if (z > clip) anyBeyond = true;
         if (z > largest) largest = z;
@@ -44,27 +44,17 @@ Side Classify(const PlaneData &polygon, float clip, float &largest) {
     return anyBeyond ? Side::Cut : Side::Behind;
 }
 
-void CopyWhole(const PlaneData &polygon, float largest, PolygonEntry &entry) {
-    const ScreenPoint *screen = g_state.screenPoints;
-    for (int32_t k = 0; k < polygon.cornerNum; ++k) {
-        const ScreenPoint &p = screen[polygon.corner[k]];
-        entry.points[k].x = p.x;
-        entry.points[k].y = p.y;
-    }
-    entry.depth = largest;
-    entry.cornerNum = polygon.cornerNum;
-}
-
 // The outline cut at the plane, written into entry; with colours (one per corner of the uncut
 // polygon) the crossings get interpolated colours too. Returns the number of corners emitted.
-int CutOutline(const PlaneData &polygon, float cx, float cy, const uint32_t *colors,
-               PolygonEntry &entry) {
-    const float *z = g_state.viewDepth;
-    const float *h = g_state.viewHorz;
-    const float *v = g_state.viewVert;
-    const ScreenPoint *screen = g_state.screenPoints;
-    const float clip = g_state.clipDistance;
-    const float distance = g_state.screenDistance;
+int CutOutline(const PlaneData &polygon, const VertexWork &work, const Projection &projection,
+               const uint32_t *colors, PolygonEntry &entry) {
+    const float *z = work.depth;
+    const float *h = work.horz;
+    const float *v = work.vert;
+    const float clip = projection.clipDistance;
+    const float distance = projection.screenDistance;
+    const float cx = projection.centerX;
+    const float cy = projection.centerY;
     const int corners = polygon.cornerNum;
     int out = 0;
     int prevCorner = corners - 1;
@@ -91,8 +81,8 @@ int CutOutline(const PlaneData &polygon, float cx, float cy, const uint32_t *col
             ++out;
         }
         if (qFront) {
-            entry.points[out].x = screen[q].x;
-            entry.points[out].y = screen[q].y;
+            entry.points[out].x = work.screen[q].x;
+            entry.points[out].y = work.screen[q].y;
             if (colors) entry.cornerColors[out] = colors[k];
             ++out;
         }
@@ -105,50 +95,40 @@ int CutOutline(const PlaneData &polygon, float cx, float cy, const uint32_t *col
 
 }  // namespace
 
-int ClipPolygonFlat(const ObjectStruct *array, int32_t i, int32_t j, float cx, float cy,
-                    int32_t n) {
-    const PlaneData &polygon = array[i].objectData->pln[j];
-    PolygonEntry &entry = g_state.polygonList[n];
+int ClipPolygonFlat(const PlaneData &polygon, const VertexWork &work, const Projection &projection,
+                    PolygonEntry &entry) {
     float largest;
-    switch (Classify(polygon, g_state.clipDistance, largest)) {
+    switch (Classify(polygon, work.depth, projection.clipDistance, largest)) {
         case Side::Front:
-            CopyWhole(polygon, largest, entry);
-            return 1;
+            return ListPolygon(polygon, work, entry);
         case Side::Behind:
             return 0;
         case Side::Cut:
             break;
     }
-    entry.cornerNum = CutOutline(polygon, cx, cy, nullptr, entry);
+    entry.cornerNum = CutOutline(polygon, work, projection, nullptr, entry);
     entry.depth = largest;
-    return 1;
+    entry.cornerColorsDone = 0;
+    return entry.cornerNum;
 }
 
-int ClipPolygonGouraud(const ObjectStruct *array, int32_t i, int32_t j, float cx, float cy,
-                       int32_t *polygonCount, const LightingFrame &frame, float halfLength) {
-    const ObjectStruct &record = array[i];
-    const PlaneData &polygon = record.objectData->pln[j];
-    PolygonEntry &entry = g_state.polygonList[*polygonCount];
+int ClipPolygonGouraud(const ObjectPass &object, const PlaneData &polygon, const VertexWork &work,
+                       const Projection &projection, PolygonEntry &entry) {
     float largest;
-    switch (Classify(polygon, g_state.clipDistance, largest)) {
+    switch (Classify(polygon, work.depth, projection.clipDistance, largest)) {
         case Side::Front:
-            CopyWhole(polygon, largest, entry);
-            entry.cornerColorsDone = 0;
-            return 1;
+            return ListPolygon(polygon, work, entry);
         case Side::Behind:
             return 0;
         case Side::Cut:
             break;
     }
     uint32_t colors[kMaxModelCorners];
-    ShadeCorners(record, polygon, frame, halfLength, colors);
-    const int corners = CutOutline(polygon, cx, cy, colors, entry);
+    ShadeCorners(object, polygon, colors);
+    entry.cornerNum = CutOutline(polygon, work, projection, colors, entry);
     entry.depth = largest;
-    entry.cornerNum = corners;
     entry.cornerColorsDone = 1;
-    // Like AddPolygon, an outline of fewer than 3 corners does not count.
-    if (corners >= 3) ++*polygonCount;
-    return 0;
+    return entry.cornerNum;
 }
 
 }  // namespace pv

@@ -5,19 +5,22 @@
 #include <cstdint>
 
 #include "polvex/polvex.h"
-#include "render/lighting_frame.h"
+#include "render/frame_context.h"
 
 namespace pv {
 
-// Fills entry n with polygon j of object i, whole or cut. 1: entry n holds it (AddPolygon
-// completes it); 0: the polygon lies wholly behind the plane and nothing was written.
-int ClipPolygonFlat(const ObjectStruct *array, int32_t i, int32_t j, float cx, float cy, int32_t n);
+// Both clippers fill entry with polygon, whole or cut at the plane, and return its corner
+// count; 0 when it lies wholly behind the plane (nothing written). The caller completes the
+// entry with AddPolygon and counts it, as for a polygon listed by ListPolygon.
 
-// The Gouraud form. 1: the polygon is wholly in front and entry *polygonCount was filled as
-// ListPolygon fills it; 0: it is wholly behind (nothing written), or it was cut and listed
-// completely with its corner colours and *polygonCount was advanced.
-int ClipPolygonGouraud(const ObjectStruct *array, int32_t i, int32_t j, float cx, float cy,
-                       int32_t *polygonCount, const LightingFrame &frame, float halfLength);
+// Outlines only; the flat colour is AddPolygon's.
+int ClipPolygonFlat(const PlaneData &polygon, const VertexWork &work, const Projection &projection,
+                    PolygonEntry &entry);
+
+// Outlines with a colour per corner: a cut outline gets its corner colours here, crossings
+// interpolated, and cornerColorsDone set; a whole one is left to AddPolygon to colour.
+int ClipPolygonGouraud(const ObjectPass &object, const PlaneData &polygon, const VertexWork &work,
+                       const Projection &projection, PolygonEntry &entry);
 
 // The colour of a crossing, measured from the corner in front toward the corner behind it at
 // the fraction t of that edge: per channel inFront + (behind - inFront) x t, truncated.

@@ -53,22 +53,21 @@ void FillSorted(const PolygonEntry *list, int32_t count, Fill fill, bool dump) {
 
 }  // namespace
 
-void OutputPolygons(int32_t count) {
-    const PolygonEntry *list = g_state.polygonList;
-    switch (g_state.modelMode) {
-        case 0:
+void OutputPolygons(int32_t mode, const PolygonEntry *list, int32_t count) {
+    switch (mode) {
+        case PV_MODE_WIREFRAME:
             DrawOutlines(list, count);
             break;
-        case 1:
+        case PV_MODE_SOLID:
             FillSorted(list, count, Fill::Solid, false);
             break;
-        case 2:
+        case PV_MODE_HALFTONE:
             FillSorted(list, count, Fill::Halftone, false);
             break;
-        case 3:
+        case PV_MODE_GOURAUD:
             FillSorted(list, count, Fill::Gouraud, false);
             break;
-        case 4:
+        case PV_MODE_DUMP:
             if (OpenDumpFile()) {
                 FillSorted(list, count, Fill::Halftone, true);
                 WriteDumpEndOfFrame();
@@ -76,7 +75,7 @@ void OutputPolygons(int32_t count) {
                 FillSorted(list, count, Fill::Halftone, false);
             }
             break;
-        case 999:
+        case PV_MODE_NONE:
             break;
         default:
             ReportAlways(kBadModelModeMessage);

@@ -9,6 +9,7 @@
 #include "core/report.h"
 #include "core/state.h"
 #include "geometry/matrix.h"
+#include "render/frame_context.h"
 #include "render/lighting_frame.h"
 #include "render/near_clip.h"
 #include "render/polygon_entry.h"
@@ -23,59 +24,57 @@ namespace {
 constexpr char kObjectTooLargeMessage[] =
     "頂点数またはポリゴン数が%dを越えるオブジェクトは\n表示できません。";
 
-struct FrameContext {
-    const ObjectStruct *array;
-    Matrix4 camera;
-    float centerX;
-    float centerY;
-    LightingScratch scratch;
-    int32_t polygonCount;
-};
-
 bool FitsWorkArrays(const ObjectData &model) {
     return model.pntNum <= kMaxObjectVertices && model.plnNum <= kMaxObjectPolygons;
 }
 
-// Lists polygon j of object i, directly or through a clipper, and counts it when it is done.
-void ListOne(FrameContext &frame, int32_t i, int32_t j, bool crossing,
-             const LightingFrame &lighting, float halfLength) {
-    const ObjectStruct *array = frame.array;
-    if (frame.polygonCount >= kMaxFramePolygons) {
+// The library's work arrays as the passes see them.
+VertexWork StateWork() {
+    return {g_state.vertexUsed, g_state.viewDepth,    g_state.viewHorz,
+            g_state.viewVert,   g_state.screenPoints, g_state.polygonFacing};
+}
+
+// Lists polygon of object, directly or through a clipper, and counts it when it is complete.
+void ListOne(FrameContext &frame, const ObjectPass &object, const PlaneData &polygon,
+             bool crossing) {
+    if (frame.count >= kMaxFramePolygons) {
         ReportFormat(kListFullMessage, kMaxFramePolygons);
         return;
     }
+    PolygonEntry &entry = frame.list[frame.count];
+    int corners;
     if (!crossing) {
-        ListPolygon(array, i, j, frame.polygonCount);
-    } else if (g_state.modelMode == 3) {
-        // A cut polygon is coloured and counted by the clipper itself.
-        if (ClipPolygonGouraud(array, i, j, frame.centerX, frame.centerY, &frame.polygonCount,
-                               lighting, halfLength) == 0) {
-            return;
-        }
-    } else if (ClipPolygonFlat(array, i, j, frame.centerX, frame.centerY, frame.polygonCount) ==
-               0) {
-        return;
+        corners = ListPolygon(polygon, frame.work, entry);
+    } else if (frame.mode == PV_MODE_GOURAUD) {
+        corners = ClipPolygonGouraud(object, polygon, frame.work, frame.projection, entry);
+    } else {
+        corners = ClipPolygonFlat(polygon, frame.work, frame.projection, entry);
     }
-    if (AddPolygon(array, i, j, frame.polygonCount, halfLength, lighting) != 0)
-        ++frame.polygonCount;
+    if (corners == 0) return;
+    if (AddPolygon(frame.mode, object, polygon, entry) != 0) ++frame.count;
 }
 
-void DrawObject(FrameContext &frame, int32_t i) {
-    const ObjectStruct *array = frame.array;
-    const ObjectStruct &object = array[i];
-    const ObjectStruct &camera = array[0];
-    if (object.visible == 0 || object.objectData == nullptr) return;
-    const ObjectData &model = *object.objectData;
+// The object's placement against the near plane: whether it is drawn at all, and whether its
+// polygons may cross the plane and go through a clipper.
+enum class Reach { Behind, Crossing, Front };
 
+Reach ReachOf(const FrameContext &frame, const ObjectStruct &camera, const ObjectStruct &object) {
     const Matrix4 &c = frame.camera;
     const float depth = (object.x - camera.x) * c(0, 0) + (object.y - camera.y) * c(1, 0) +
                         (object.z - camera.z) * c(2, 0);
-    const float radius = model.radius;
-    const float clip = g_state.clipDistance;
+    const float radius = object.objectData->radius;
+    const float clip = frame.projection.clipDistance;
     // Written as a negated test so that a depth that is not a number also skips the object.
-    if (!(depth + radius >= clip)) return;
-    const bool crossing = !(depth - radius > clip);
+    if (!(depth + radius >= clip)) return Reach::Behind;
+    return (depth - radius > clip) ? Reach::Front : Reach::Crossing;
+}
 
+void DrawObject(FrameContext &frame, const ObjectStruct *array, int32_t i) {
+    const ObjectStruct &object = array[i];
+    if (object.visible == 0 || object.objectData == nullptr) return;
+    const ObjectData &model = *object.objectData;
+    const Reach reach = ReachOf(frame, array[0], object);
+    if (reach == Reach::Behind) return;
     if (!FitsWorkArrays(model)) {
         ReportFormat(kObjectTooLargeMessage, kMaxObjectVertices);
         return;
@@ -84,23 +83,23 @@ void DrawObject(FrameContext &frame, int32_t i) {
     Matrix4 objectMatrix;
     ObjectMatrix(objectMatrix, array, i);
     Matrix4 modelToCamera;
-    MultiplyMatrix(modelToCamera, objectMatrix, c);
+    MultiplyMatrix(modelToCamera, objectMatrix, frame.camera);
 
-    LightingFrame lighting;
-    const float halfLength = SetupLightingFrame(lighting, array, i, objectMatrix, frame.scratch);
-    MarkFacingPolygons(g_state.vertexUsed, g_state.polygonFacing, array, i, lighting.eye);
-    ProjectMarkedVertices(g_state.screenPoints, array, i, modelToCamera, frame.centerX,
-                          frame.centerY);
+    ObjectPass pass{&object, &model, {}, 0.0f};
+    pass.halfLength =
+        SetupLightingFrame(pass.lighting, array[0], object, objectMatrix, frame.worldLight);
+    MarkFacingPolygons(model, pass.lighting.eye, frame.work);
+    ProjectMarkedVertices(model, modelToCamera, frame.projection, frame.work);
     if (g_state.pointProc) {
-        g_state.pointProc(i, g_state.vertexUsed, reinterpret_cast<int32_t *>(g_state.screenPoints));
+        g_state.pointProc(i, frame.work.used, reinterpret_cast<int32_t *>(frame.work.screen));
     }
 
-    const float *facing = g_state.polygonFacing;
     for (int32_t j = 0; j < model.plnNum; ++j) {
-        if (FacesAway(facing[j])) continue;
+        if (FacesAway(frame.work.facing[j])) continue;
+        const PlaneData &polygon = model.pln[j];
         // A host-built polygon of more corners could cut into more than an entry holds.
-        if (model.pln[j].cornerNum > kMaxModelCorners) continue;
-        ListOne(frame, i, j, crossing, lighting, halfLength);
+        if (polygon.cornerNum > kMaxModelCorners) continue;
+        ListOne(frame, pass, polygon, reach == Reach::Crossing);
     }
 }
 
@@ -112,15 +111,18 @@ extern "C" POLVEX_API int32_t Polvex(int32_t count, const ObjectStruct *array) {
     using namespace pv;
     if (CheckPolvexOpen() == 0) return 0;
     FrameContext frame;
-    frame.array = array;
+    frame.mode = g_state.modelMode;
     // The centre of the picture's lines, whatever their order in memory: a top-down buffer has
     // a negative height.
-    frame.centerX = static_cast<float>(g_state.frameWidth / 2) + g_state.centerX;
-    frame.centerY = static_cast<float>(FrameLines() / 2) + g_state.centerY;
+    frame.projection = {static_cast<float>(g_state.frameWidth / 2) + g_state.centerX,
+                        static_cast<float>(FrameLines() / 2) + g_state.centerY,
+                        g_state.screenDistance, g_state.clipDistance};
     CameraMatrix(frame.camera, &array[0]);
-    frame.scratch.worldLight() = {g_state.light[0], g_state.light[1], g_state.light[2]};
-    frame.polygonCount = 0;
-    for (int32_t i = 1; i <= count; ++i) DrawObject(frame, i);
-    OutputPolygons(frame.polygonCount);
-    return frame.polygonCount;
+    frame.worldLight = {g_state.light[0], g_state.light[1], g_state.light[2]};
+    frame.work = StateWork();
+    frame.list = g_state.polygonList;
+    frame.count = 0;
+    for (int32_t i = 1; i <= count; ++i) DrawObject(frame, array, i);
+    OutputPolygons(frame.mode, frame.list, frame.count);
+    return frame.count;
 }

@@ -5,44 +5,39 @@
 
 #include "core/report.h"
 #include "core/state.h"
+#include "render/lighting_frame.h"
 
 namespace pv {
 
-void ListPolygon(const ObjectStruct *array, int32_t i, int32_t j, int32_t n) {
-    const PlaneData &polygon = array[i].objectData->pln[j];
-    PolygonEntry &entry = g_state.polygonList[n];
-    const ScreenPoint *screen = g_state.screenPoints;
-    const float *viewDepth = g_state.viewDepth;
+int ListPolygon(const PlaneData &polygon, const VertexWork &work, PolygonEntry &entry) {
     float depth = -3.4e38f;
     for (int32_t k = 0; k < polygon.cornerNum; ++k) {
         const int32_t v = polygon.corner[k];
-        entry.points[k].x = screen[v].x;
-        entry.points[k].y = screen[v].y;
-        if (viewDepth[v] > depth) depth = viewDepth[v];
+        entry.points[k].x = work.screen[v].x;
+        entry.points[k].y = work.screen[v].y;
+        if (work.depth[v] > depth) depth = work.depth[v];
     }
     entry.depth = depth;
     entry.cornerNum = polygon.cornerNum;
     entry.cornerColorsDone = 0;
+    return polygon.cornerNum;
 }
 
-int AddPolygon(const ObjectStruct *array, int32_t i, int32_t j, int32_t n, float halfLength,
-               const LightingFrame &frame) {
-    PolygonEntry &entry = g_state.polygonList[n];
+int AddPolygon(int32_t mode, const ObjectPass &object, const PlaneData &polygon,
+               PolygonEntry &entry) {
     if (entry.cornerNum < 3) return 0;
-    const ObjectStruct &record = array[i];
-    const PlaneData &polygon = record.objectData->pln[j];
-    switch (g_state.modelMode) {
-        case 0:
-        case 999:
+    switch (mode) {
+        case PV_MODE_WIREFRAME:
+        case PV_MODE_NONE:
             return 1;
-        case 1:
-        case 2:
-        case 4:
-            entry.color = ShadePolygonFlat(record, polygon, frame, halfLength);
+        case PV_MODE_SOLID:
+        case PV_MODE_HALFTONE:
+        case PV_MODE_DUMP:
+            entry.color = ShadePolygonFlat(object, polygon);
             return 1;
-        case 3:
-            if (entry.cornerColorsDone == 0)
-                ShadeCorners(record, polygon, frame, halfLength, entry.cornerColors);
+        case PV_MODE_GOURAUD:
+            // A polygon cut at the near plane brings colours interpolated at its crossings.
+            if (entry.cornerColorsDone == 0) ShadeCorners(object, polygon, entry.cornerColors);
             return 1;
         default:
             // The entry still counts; the output pass draws nothing in an unknown mode.

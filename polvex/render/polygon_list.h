@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "polvex/polvex.h"
-#include "render/lighting_frame.h"
+#include "render/frame_context.h"
 #include "render/polygon_entry.h"
 
 namespace pv {
@@ -16,14 +16,14 @@ inline constexpr const char kListFullMessage[] =
 inline constexpr const char kBadModelModeMessage[] = "ModelModeが不正です。";
 inline constexpr const char kDumpOpenMessage[] = "'POLVEX.3DQ'がオープンできません。";
 
-// Fills entry n with polygon j of object i from its projected corners: points, the largest
-// corner depth, the corner count; the corner colours are left to AddPolygon.
-void ListPolygon(const ObjectStruct *array, int32_t i, int32_t j, int32_t n);
+// Fills entry with polygon from its projected corners in work: points, the largest corner
+// depth, the corner count; the corner colours are left to AddPolygon. Returns the corner count.
+int ListPolygon(const PlaneData &polygon, const VertexWork &work, PolygonEntry &entry);
 
-// Completes entry n with the colours the current mode needs. 1: the entry counts; 0: it has
+// Completes a filled entry with the colours that mode needs. 1: the entry counts; 0: it has
 // fewer than 3 corners and the next polygon overwrites it.
-int AddPolygon(const ObjectStruct *array, int32_t i, int32_t j, int32_t n, float halfLength,
-               const LightingFrame &frame);
+int AddPolygon(int32_t mode, const ObjectPass &object, const PlaneData &polygon,
+               PolygonEntry &entry);
 
 // b.depth - a.depth truncated toward zero: negative when a is at least 1 farther than b.
 // Not a strict weak ordering, so it is never handed to a sorting routine; SortByDepth orders
@@ -34,7 +34,7 @@ int DepthOrder(const PolygonEntry &a, const PolygonEntry &b);
 // list order. A depth that is not a number sorts as the farthest. Allocates nothing.
 void SortByDepth(const PolygonEntry *list, int32_t count, uint16_t *order);
 
-// Draws the first count entries in the current modelMode; runs for empty frames too.
-void OutputPolygons(int32_t count);
+// Draws the first count entries of list in mode; runs for empty frames too.
+void OutputPolygons(int32_t mode, const PolygonEntry *list, int32_t count);
 
 }  // namespace pv

@@ -31,6 +31,14 @@ protected:
         g_points.clear();
     }
     ObjectData *Square() { return Keep(MakeSquareFacingCamera(10, 200, 100, 50)); }
+    // The facing value of every polygon of object as seen from the camera; the query shares
+    // the renderer's test (checked in the query tests).
+    std::vector<float> Facing(const ObjectStruct &object) {
+        const ObjectStruct array[2] = {camera, object};
+        std::vector<float> out(static_cast<size_t>(object.objectData->plnNum), -1.0f);
+        EXPECT_EQ(IsObversePolygon(array, 1, out.data()), 1);
+        return out;
+    }
 };
 
 TEST_F(DriverTest, InvisibleRecordsAndNullModelsAreSkippedAndNotPassedToTheCallback) {
@@ -106,7 +114,7 @@ TEST_F(DriverTest, FacingValueZeroIsDrawnAndOnlyPositiveValuesFaceAway) {
     // A triangle in the plane z = 0 seen from a camera in that plane: facing value exactly 0.
     ObjectData *flat = Keep(MakePolygonModel({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}));
     EXPECT_EQ(Render({Placed(flat, 100, 0, 0)}), 1);
-    EXPECT_EQ(pv::g_state.polygonFacing[0], 0.0f);
+    EXPECT_EQ(Facing(Placed(flat, 100, 0, 0))[0], 0.0f);
 }
 
 TEST_F(DriverTest, MinimalTriangleIsDrawnOnlyFromItsFrontSide) {
@@ -115,11 +123,11 @@ TEST_F(DriverTest, MinimalTriangleIsDrawnOnlyFromItsFrontSide) {
     ObjectData *minimal = Keep(MakePolygonModel({{0, 0, 0}, {0, 100, 0}, {0, 0, 100}}));
     camera.x = -500;
     EXPECT_EQ(Render({Placed(minimal, 0, 0, 0)}), 0);
-    EXPECT_EQ(pv::g_state.polygonFacing[0], 500.0f);
+    EXPECT_EQ(Facing(Placed(minimal, 0, 0, 0))[0], 500.0f);
     camera.x = 500;
     camera.yaw = 2048;  // looking back along -x
     EXPECT_EQ(Render({Placed(minimal, 0, 0, 0)}), 1);
-    EXPECT_EQ(pv::g_state.polygonFacing[0], -500.0f);
+    EXPECT_EQ(Facing(Placed(minimal, 0, 0, 0))[0], -500.0f);
 }
 
 TEST_F(DriverTest, ListBeyond5000PolygonsDropsEachExtraOneWithAReport) {
@@ -229,7 +237,7 @@ TEST_F(DriverTest, ModelMode999CountsEveryFrontFacingPolygonAndDrawsNothing) {
     ObjectData *sphere = Keep(MakeSphere(20, 8, 12, 255, 255, 255));
     const int32_t drawn = Render({Placed(sphere, 100, 0, 0)});
     int front = 0;
-    for (int j = 0; j < sphere->plnNum; ++j) front += !(pv::g_state.polygonFacing[j] > 0);
+    for (float facing : Facing(Placed(sphere, 100, 0, 0))) front += !(facing > 0);
     EXPECT_EQ(drawn, front);
     EXPECT_GT(drawn, 0);
     EXPECT_LT(drawn, sphere->plnNum);

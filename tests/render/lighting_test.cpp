@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/state.h"
 #include "geometry/matrix.h"
 #include "render/lighting_frame.h"
 #include "render/render_scene.h"
@@ -53,10 +52,8 @@ TEST_F(LightingTest, FrameTurnsCameraAndLightIntoModelCoordinates) {
     array[1].yaw = 1024;  // model x along world y
     pv::Matrix4 o;
     pv::ObjectMatrix(o, array, 1);
-    pv::LightingScratch scratch;
-    scratch.worldLight() = {0, 1, 0};
     pv::LightingFrame frame;
-    const float halfLength = pv::SetupLightingFrame(frame, array, 1, o, scratch);
+    const float halfLength = pv::SetupLightingFrame(frame, array[0], array[1], o, {0, 1, 0});
     EXPECT_NEAR(frame.eye.x, 20, 1e-5);
     EXPECT_NEAR(frame.eye.y, -10, 1e-5);
     EXPECT_NEAR(frame.lightDir.x, 1, 1e-6);
@@ -74,11 +71,9 @@ TEST_F(LightingTest, CameraAtTheOriginOrLightTowardsTheCameraLeaveNoHighlightDir
     ObjectStruct array[2] = {camera, Placed(nullptr, 0, 0, 0)};
     pv::Matrix4 o;
     pv::ObjectMatrix(o, array, 1);
-    pv::LightingScratch scratch;
-    scratch.worldLight() = {0.6f, 0, -0.8f};
     pv::LightingFrame frame;
     // The camera at the object's origin: the view stays zero and half = -lightDir.
-    EXPECT_NEAR(pv::SetupLightingFrame(frame, array, 1, o, scratch), 1.0f, 1e-6);
+    EXPECT_NEAR(pv::SetupLightingFrame(frame, array[0], array[1], o, {0.6f, 0, -0.8f}), 1.0f, 1e-6);
     EXPECT_NEAR(frame.half.x, -0.6f, 1e-6);
     EXPECT_EQ(frame.half.y, 0.0f);
     EXPECT_NEAR(frame.half.z, 0.8f, 1e-6);
@@ -86,8 +81,7 @@ TEST_F(LightingTest, CameraAtTheOriginOrLightTowardsTheCameraLeaveNoHighlightDir
     // The object straight ahead along +x and the light travelling back along -x.
     array[1].x = 50;
     pv::ObjectMatrix(o, array, 1);
-    scratch.worldLight() = {-1, 0, 0};
-    EXPECT_EQ(pv::SetupLightingFrame(frame, array, 1, o, scratch), 0.0f);
+    EXPECT_EQ(pv::SetupLightingFrame(frame, array[0], array[1], o, {-1, 0, 0}), 0.0f);
 }
 
 TEST_F(LightingTest, UnlitRecordsKeepTheirPreLitColourWhateverTheLightButCornersAreAlwaysLit) {
@@ -99,15 +93,17 @@ TEST_F(LightingTest, UnlitRecordsKeepTheirPreLitColourWhateverTheLightButCorners
     pv::LightingFrame frame{{-500, 0, 0}, {-1, 0, 0}, {1, 0, 0}};
     const PlaneData &polygon = model->pln[0];
 
-    ObjectStruct unlit = Placed(model, 0, 0, 0, 0);
-    EXPECT_EQ(pv::ShadePolygonFlat(unlit, polygon, frame, 1.0f), static_cast<uint32_t>(prelit.red));
-    ObjectStruct lit = Placed(model, 0, 0, 0, 1);
+    ObjectStruct unlitRecord = Placed(model, 0, 0, 0, 0);
+    const pv::ObjectPass unlit{&unlitRecord, model, frame, 1.0f};
+    EXPECT_EQ(pv::ShadePolygonFlat(unlit, polygon), static_cast<uint32_t>(prelit.red));
+    ObjectStruct litRecord = Placed(model, 0, 0, 0, 1);
+    const pv::ObjectPass lit{&litRecord, model, frame, 1.0f};
     // Normal (-1, 0, 0) against the light travelling along -x: turned away, ambient only.
-    EXPECT_EQ(pv::ShadePolygonFlat(lit, polygon, frame, 1.0f), 102u);
+    EXPECT_EQ(pv::ShadePolygonFlat(lit, polygon), 102u);
 
     uint32_t corners[3];
     model->shadingVector[0] = {1, 0, 0};
-    pv::ShadeCorners(unlit, polygon, frame, 1.0f, corners);
+    pv::ShadeCorners(unlit, polygon, corners);
     EXPECT_EQ(corners[0], 255u) << "facing the light: intensity 1";
     EXPECT_EQ(corners[1], 102u) << "the polygon's own normal: turned away, ambient only";
 }
@@ -120,18 +116,20 @@ TEST_F(LightingTest, VertexNearerThanTheClipDistanceKeepsItsOldScreenPoint) {
     ObjectStruct array[2] = {camera, Placed(model, 0, 0, 0)};
     pv::Matrix4 m;
     pv::ObjectMatrix(m, array, 1);
-    pv::g_state.screenPoints[0] = {-5, -6};
-    pv::g_state.screenPoints[3] = {-7, -8};
-    std::memset(pv::g_state.vertexUsed, 1, 3);
-    pv::g_state.vertexUsed[3] = 0;
-    pv::ProjectMarkedVertices(pv::g_state.screenPoints, array, 1, m, 320.0f, 240.0f);
-    EXPECT_EQ(pv::g_state.viewDepth[0], 20.0f);
-    EXPECT_EQ(pv::g_state.screenPoints[0].x, -5);
-    EXPECT_EQ(pv::g_state.screenPoints[0].y, -6);
-    EXPECT_EQ(pv::g_state.screenPoints[1].x, 290);
-    EXPECT_EQ(pv::g_state.screenPoints[1].y, 225);
-    EXPECT_EQ(pv::g_state.screenPoints[2].x, 318) << "truncated toward zero from 318.5";
-    EXPECT_EQ(pv::g_state.screenPoints[3].x, -7) << "unmarked vertices are not touched";
+    TestWork work(4);
+    work.screen[0] = {-5, -6};
+    work.screen[3] = {-7, -8};
+    std::memset(work.used.data(), 1, 3);
+    work.used[3] = 0;
+    pv::ProjectMarkedVertices(*model, m, kDefaultProjection, work.View());
+    EXPECT_EQ(work.depth[0], 20.0f);
+    EXPECT_EQ(work.screen[0].x, -5);
+    EXPECT_EQ(work.screen[0].y, -6);
+    EXPECT_EQ(work.screen[1].x, 290);
+    EXPECT_EQ(work.screen[1].y, 225);
+    EXPECT_EQ(work.screen[2].x, 318) << "truncated toward zero from 318.5";
+    EXPECT_EQ(work.screen[3].x, -7) << "unmarked vertices are not touched";
+    EXPECT_EQ(work.depth[3], -1.0f) << "nor their view coordinates";
 }
 
 }  // namespace

@@ -30,6 +30,18 @@ std::unique_ptr<TestModel> MakeSphere(float radius, int stacks, int slices, uint
     return pvscene::Sphere(radius, stacks, slices, {red, green, blue}, highlight);
 }
 
+TestWork::TestWork(size_t vertices, size_t polygons)
+    : used(vertices, 0xAB),
+      depth(vertices, -1.0f),
+      horz(vertices, -1.0f),
+      vert(vertices, -1.0f),
+      facing(polygons, -1.0f),
+      screen(vertices, pv::ScreenPoint{-1, -1}) {}
+
+pv::VertexWork TestWork::View() {
+    return {used.data(), depth.data(), horz.data(), vert.data(), screen.data(), facing.data()};
+}
+
 ObjectStruct Placed(ObjectData *model, float x, float y, float z, int32_t lighting) {
     ObjectStruct record{};
     SetObjectStruct(&record, 1, lighting, x, y, z, 0, 0, 0, model);

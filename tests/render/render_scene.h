@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "polvex/polvex.h"
+#include "render/frame_context.h"
 #include "scenes/scene_models.h"
 #include "support/library_fixture.h"
 
@@ -24,6 +25,21 @@ std::unique_ptr<TestModel> MakeSquareFacingCamera(float half, uint8_t red, uint8
 // A latitude-longitude sphere about the origin.
 std::unique_ptr<TestModel> MakeSphere(float radius, int stacks, int slices, uint8_t red,
                                       uint8_t green, uint8_t blue, float highlight = 0.5f);
+
+// Work arrays owned by a test, for passes called on their own: as many vertices and polygons
+// as the test needs, every byte set to a marker so that unwritten entries show.
+struct TestWork {
+    explicit TestWork(size_t vertices, size_t polygons = 1);
+    pv::VertexWork View();
+
+    std::vector<uint8_t> used;
+    std::vector<float> depth, horz, vert, facing;
+    std::vector<pv::ScreenPoint> screen;
+};
+
+// The projection of a 640x480 frame with the default settings: centre (320, 240), screen
+// distance 300, clip distance 30.
+constexpr pv::Projection kDefaultProjection{320.0f, 240.0f, 300.0f, 30.0f};
 
 ObjectStruct Placed(ObjectData *model, float x, float y, float z, int32_t lighting = 1);
 
