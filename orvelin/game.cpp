@@ -1,5 +1,4 @@
-// The game itself: setting up the scene once, and the frame that moves the ball and the camera
-// through the corridor, runs the countdown and the score, renders and shows the status line.
+// The game: the scene set up once, and the frame that flies, scores, renders and shows status.
 #include "orvelin/game.h"
 
 #include <cmath>
@@ -9,38 +8,29 @@
 
 namespace orvelin {
 
-HWND mainWindow = nullptr;
-HDC frameDC = nullptr;
-int32_t screenWidth = 0, screenHeight = 0;
-int32_t viewMode = 2;
-float steerAngle = 0.0f;
-float bounceFrames = 20.0f;
-int32_t restartRequest = 0;
-ObjectData models[2];
-ObjectStruct objects[kObjectCount];
-double timeLeft = 40.0;
-int32_t score = 0;
-int32_t bounceCounter = 0;
-float fallSpeed = 0.0f;
-int32_t lastFrameClock = 0, lastTimeClock = 0;
-uint32_t lastFpsTick = 0;
-int32_t fpsFrames = 0, fps = 0;
-double accel = 12.0;
-char buf[256];
-const char *const modeLabels[4] = {"Wireframe", "Solid Paint", "Halftone Paint", "Gouraud Shading"};
-const char *const objectNames[2] = {"ball", "stage"};
+GameState game;
 
 namespace {
 
+// Indexed by the rendering mode; the names below fix the order the table relies on.
+static_assert(PV_MODE_WIREFRAME == 0 && PV_MODE_SOLID == 1 && PV_MODE_HALFTONE == 2 &&
+              PV_MODE_GOURAUD == 3);
+const char *const kModeLabels[kLabelledModes] = {"Wireframe", "Solid Paint", "Halftone Paint",
+                                                 "Gouraud Shading"};
+// The object names in the data file, in the order of GameState::models.
+const char *const kObjectNames[kModelCount] = {"ball", "stage"};
 constexpr const char *kDataFile = "try.q3d";
-constexpr const char *kCaption = "Orvelin ver0.10";
-constexpr double kLead = 200.0;
-constexpr float kBand = 300.0f;  // the ball flies while -300 < height < 300
-constexpr float kOuterWall = 2400.0f;
+
+constexpr double kFrameRate = 60.0;  // frames a second the limiter allows at most
+constexpr double kLead = 200.0;      // the ball flies this far ahead of the camera
+constexpr float kStartX = -2350.0f;  // the camera's start, in the west corridor facing +y
+constexpr float kStartY = -2250.0f;
+constexpr float kOuterWall = 2400.0f;  // the corridor lies between these two squares
 constexpr float kInnerBlock = 2000.0f;
-constexpr float kRise = 60.0f;
-constexpr float kFallAcceleration = 0.3f;
-constexpr double kGameLength = 40.0;
+constexpr float kRise = 60.0f;             // height gained on the first frame of a bounce
+constexpr float kFallAcceleration = 0.3f;  // added to the fall speed every later frame
+constexpr float kRestartAbove = kBand - 10.0f;
+constexpr float kRestartBelow = -200.0f;
 constexpr int32_t kWallPenalty = 10;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
@@ -50,10 +40,10 @@ int32_t ProgramClock() {
 }
 
 ObjectStruct &Camera() {
-    return objects[0];
+    return game.objects[kCamera];
 }
 ObjectStruct &Ball() {
-    return objects[1];
+    return game.objects[kBall];
 }
 
 bool Flying(float height) {
@@ -65,61 +55,65 @@ void SetHeights(float height) {
     Ball().z = height;
 }
 
-// Steps 6 and 7: the countdown, and the divisor for this frame's speed; the game ends at 0.
-// The frame that ends the game chooses no divisor, so its wall corrections use the divisor of
-// the frame before.
+// Parked time is free: the clock only counts down in flight. The speed divisor shrinks as time
+// runs out, so the ball speeds up towards the end. The frame that ends the game chooses no
+// divisor, so its wall corrections use the divisor of the frame before.
 void Countdown() {
-    if (Flying(Ball().z)) timeLeft -= (ProgramClock() - lastTimeClock) / 1000.0;
-    lastTimeClock = ProgramClock();
-    if (timeLeft > 20) {
-        accel = 12.0;
-    } else if (timeLeft > 10) {
-        accel = 10.0;
-    } else if (timeLeft > 0) {
-        accel = 8.0;
+    if (Flying(Ball().z)) game.timeLeft -= (ProgramClock() - game.lastTimeClock) / 1000.0;
+    game.lastTimeClock = ProgramClock();
+    if (game.timeLeft > 20) {
+        game.accel = kOpeningDivisor;
+    } else if (game.timeLeft > 10) {
+        game.accel = kMiddleDivisor;
+    } else if (game.timeLeft > 0) {
+        game.accel = kClosingDivisor;
     } else {
         MessageBoxA(nullptr, "終了します", "メッセージ", MB_OK);
-        timeLeft = kGameLength;
-        score = 0;
-        SetHeights(300.0f);
+        game.timeLeft = kGameLength;
+        game.score = 0;
+        SetHeights(kBand);
     }
 }
 
-// Step 8: one frame of flight and of the bounce rhythm.
+// Both move by the step of the frame before, scaled down by the divisor, and each frame flown
+// scores. The bounce rises at once on the first frame of a cycle and then falls faster and
+// faster, so longer cycles end lower.
 void Fly(double dx, double dy) {
-    Camera().x += dx / accel;
-    Ball().x += dx / accel;
-    Camera().y += dy / accel;
-    Ball().y += dy / accel;
-    ++score;
-    if (bounceCounter == 0) {
+    Camera().x += dx / game.accel;
+    Ball().x += dx / game.accel;
+    Camera().y += dy / game.accel;
+    Ball().y += dy / game.accel;
+    ++game.score;
+    if (game.bounceCounter == 0) {
         Camera().z += kRise;
         Ball().z += kRise;
     } else {
-        Camera().z -= fallSpeed;
-        Ball().z -= fallSpeed;
-        fallSpeed += kFallAcceleration;
+        Camera().z -= game.fallSpeed;
+        Ball().z -= game.fallSpeed;
+        game.fallSpeed += kFallAcceleration;
     }
-    ++bounceCounter;
-    if (static_cast<float>(bounceCounter) >= bounceFrames) {
-        bounceCounter = 0;
-        fallSpeed = 0.0f;
+    ++game.bounceCounter;
+    if (static_cast<float>(game.bounceCounter) >= game.bounceFrames) {
+        game.bounceCounter = 0;
+        game.fallSpeed = 0.0f;
     }
 }
 
 void TakeBackX(double dx) {
-    Camera().x -= dx / accel;
-    Ball().x -= dx / accel;
-    score -= kWallPenalty;
+    Camera().x -= dx / game.accel;
+    Ball().x -= dx / game.accel;
+    game.score -= kWallPenalty;
 }
 
 void TakeBackY(double dy) {
-    Camera().y -= dy / accel;
-    Ball().y -= dy / accel;
-    score -= kWallPenalty;
+    Camera().y -= dy / game.accel;
+    Ball().y -= dy / game.accel;
+    game.score -= kWallPenalty;
 }
 
-// Steps 9 to 11: the outer walls and the inner block push the ball back by this frame's step.
+// A step that carried the ball through an outer wall is taken back on that axis, at a cost.
+// Inside the block, the axis to take back is the one on which the camera is still outside it:
+// the ball crossed the block's face that the camera looks at.
 void Walls(double dx, double dy) {
     if (Ball().x > kOuterWall || Ball().x < -kOuterWall) TakeBackX(dx);
     if (Ball().y > kOuterWall || Ball().y < -kOuterWall) TakeBackY(dy);
@@ -130,74 +124,81 @@ void Walls(double dx, double dy) {
     if (Camera().x <= -kInnerBlock || Camera().x >= kInnerBlock) TakeBackX(dx);
 }
 
-// Step 12: Space while parked puts both back into the band, falling first.
+// Space while parked puts both back inside the band part-way through a bounce cycle, so they
+// fall first: from above already falling, from below starting at rest.
 void Restart() {
-    if (restartRequest != 1) return;
+    if (game.restartRequest != 1) return;
     if (Camera().z >= kBand) {
-        SetHeights(290.0f);
-        fallSpeed = 1.0f;
+        SetHeights(kRestartAbove);
+        game.fallSpeed = 1.0f;
     }
     if (Camera().z <= -kBand) {
-        SetHeights(-200.0f);
-        fallSpeed = 0.0f;
+        SetHeights(kRestartBelow);
+        game.fallSpeed = 0.0f;
     }
-    restartRequest = 0;
-    bounceCounter = 1;
+    game.restartRequest = 0;
+    game.bounceCounter = 1;
 }
 
-// Steps 16 to 20: the frame rate over windows of more than a second, and the two text lines.
+// The frame rate is counted over windows of more than a second, so the figure shown stays
+// readable. The first line's measured height places the mode label right under it.
 void StatusLine() {
-    const uint32_t delta = GetTickCount() - lastFpsTick;
+    const uint32_t delta = GetTickCount() - game.lastFpsTick;
     if (delta > 1000) {
-        fps = static_cast<int32_t>(static_cast<uint32_t>(fpsFrames) * 1000u / delta);
-        lastFpsTick += delta;
-        fpsFrames = 0;
+        game.fps = static_cast<int32_t>(static_cast<uint32_t>(game.fpsFrames) * 1000u / delta);
+        game.lastFpsTick += delta;
+        game.fpsFrames = 0;
     }
-    std::snprintf(buf, 255, "FPS %ld, Time %d, Score %d", static_cast<long>(fps),
-                  static_cast<int>(timeLeft), score);
+    std::snprintf(game.buf, sizeof game.buf - 1, "FPS %ld, Time %d, Score %d",
+                  static_cast<long>(game.fps), static_cast<int>(game.timeLeft), game.score);
     const uint64_t ret =
-        Font(frameDC, 1, 0, "tl", buf, static_cast<int32_t>(kWhite), 0, nullptr, 0);
-    ++fpsFrames;
+        Font(game.frameDC, 1, 0, "tl", game.buf, static_cast<int32_t>(kWhite), 0, nullptr, 0);
+    ++game.fpsFrames;
     const int32_t height = static_cast<int32_t>(ret >> 32);
-    Font(frameDC, 1, height, "tl", modeLabels[viewMode], static_cast<int32_t>(kWhite), -1, nullptr,
-         0);
+    Font(game.frameDC, 1, height, "tl", kModeLabels[game.viewMode], static_cast<int32_t>(kWhite),
+         -1, nullptr, 0);
 }
 
 }  // namespace
 
 int32_t SetupScene() {
     if (OpenPolvex(1) == 0) {
-        MessageBoxA(mainWindow, "Polvexがオープンできません。", kCaption, MB_ICONWARNING);
+        MessageBoxA(game.mainWindow, "Polvexがオープンできません。", kAppName, MB_ICONWARNING);
         return 0;
     }
-    SetModelMode(viewMode);
-    for (int i = 0; i < 2; ++i) {
-        if (ReadObjectData(&models[i], kDataFile, objectNames[i]) == 0) return 0;
+    SetModelMode(game.viewMode);
+    for (int i = 0; i < kModelCount; ++i) {
+        if (ReadObjectData(&game.models[i], kDataFile, kObjectNames[i]) == 0) return 0;
     }
-    SetObjectStruct(&objects[0], 1, 1, -2350.0f, -2250.0f, 300.0f, 0, 0, 0, nullptr);
-    SetObjectStruct(&objects[1], 1, 1, -2350.0f, -2050.0f, 300.0f, 0, 0, 0, &models[0]);
-    SetObjectStruct(&objects[2], 1, 1, 0.0f, 0.0f, 0.0f, 0, 0, 0, &models[1]);
+    // Both start parked on the band's top edge, the ball ahead of the camera; Space starts.
+    const float ballY = kStartY + static_cast<float>(kLead);
+    SetObjectStruct(&Camera(), 1, 1, kStartX, kStartY, kBand, 0, 0, 0, nullptr);
+    SetObjectStruct(&Ball(), 1, 1, kStartX, ballY, kBand, 0, 0, 0, &game.models[0]);
+    SetObjectStruct(&game.objects[kStage], 1, 1, 0.0f, 0.0f, 0.0f, 0, 0, 0, &game.models[1]);
     return 1;
 }
 
 void GameFrame(HDC paintDC) {
     PvPatBlt(0);
     Ball().yaw = Ball().pitch = Ball().roll = 0;
+    // This frame's step is the ball's offset from the camera as the last frame left it; the
+    // steering then sets the offset for the next frame.
     const double dx = Ball().x - Camera().x;
     const double dy = Ball().y - Camera().y;
-    Ball().x = static_cast<float>(Camera().x + kLead * std::sin(static_cast<double>(steerAngle)));
-    Ball().y = static_cast<float>(Camera().y + kLead * std::cos(static_cast<double>(steerAngle)));
+    const double angle = static_cast<double>(game.steerAngle);
+    Ball().x = static_cast<float>(Camera().x + kLead * std::sin(angle));
+    Ball().y = static_cast<float>(Camera().y + kLead * std::cos(angle));
     Countdown();
     if (Flying(Ball().z)) Fly(dx, dy);
     Walls(dx, dy);
     Restart();
-    WaitFrame(60.0, lastFrameClock);
-    lastFrameClock = ProgramClock();
+    WaitFrame(kFrameRate, game.lastFrameClock);
+    game.lastFrameClock = ProgramClock();
     const float target[3] = {Ball().x, Ball().y, Ball().z};
     LookAt(&Camera(), target);
-    Polvex(12, objects);
+    Polvex(kSceneObjects, game.objects);
     StatusLine();
-    BitBlt(paintDC, 0, 0, screenWidth, screenHeight, frameDC, 0, 0, SRCCOPY);
+    BitBlt(paintDC, 0, 0, game.screenWidth, game.screenHeight, game.frameDC, 0, 0, SRCCOPY);
     GdiFlush();
 }
 
@@ -206,26 +207,9 @@ void WaitFrame(double rate, int32_t since) {
     while (1.0 / rate > (now - since) / 1000.0) now = ProgramClock();
 }
 
+// Every piece of state lives in the record, so its initialisers are the one list of start values.
 void ResetGame() {
-    appInstance = nullptr;
-    appActive = 1;
-    mainWindow = nullptr;
-    frameDC = nullptr;
-    screenWidth = screenHeight = 0;
-    viewMode = 2;
-    steerAngle = 0.0f;
-    bounceFrames = 20.0f;
-    restartRequest = 0;
-    models[0] = models[1] = ObjectData{};
-    for (ObjectStruct &o : objects) o = ObjectStruct{};
-    timeLeft = kGameLength;
-    score = bounceCounter = 0;
-    fallSpeed = 0.0f;
-    lastFrameClock = lastTimeClock = 0;
-    lastFpsTick = 0;
-    fpsFrames = fps = 0;
-    accel = 12.0;
-    buf[0] = '\0';
+    game = GameState{};
 }
 
 }  // namespace orvelin

@@ -1,5 +1,4 @@
-// Orvelin's entry point: registers the program's resources and hands over to WinMain with the
-// command line and a normal showing of the window.
+// Orvelin's entry point: registers the menu resource and hands the command line to WinMain.
 #include <string>
 
 #include "orvelin/game.h"

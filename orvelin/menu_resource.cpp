@@ -1,4 +1,4 @@
-// The menu resource "MAINMENU": one popup, File, with the Exit item.
+// The menu resource kMenuName: one popup, File, with the Exit item.
 #include "orvelin/game.h"
 #include "platform/resources.h"
 
@@ -7,7 +7,7 @@ namespace orvelin {
 void RegisterMenuResource() {
     static const PlatformMenuItem kFileItems[] = {{"終了(&X)", kExitCommand}};
     static const PlatformMenuPopup kMainMenu[] = {{"ファイル(&F)", kFileItems, 1}};
-    PlatformRegisterMenu("MAINMENU", kMainMenu, 1);
+    PlatformRegisterMenu(kMenuName, kMainMenu, 1);
 }
 
 }  // namespace orvelin

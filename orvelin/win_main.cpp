@@ -1,13 +1,7 @@
-// The program's start: the window class, the hidden window, the scene, and the message loop
-// that renders a frame whenever the program is idle and active.
+// The program's start: the window class, the hidden window, the scene, and the message loop.
 #include "orvelin/game.h"
 
 namespace orvelin {
-
-HINSTANCE appInstance = nullptr;
-int32_t appActive = 1;
-const char *const kAppName = "Orvelin ver0.10";
-
 namespace {
 
 constexpr UINT kClassStyle = CS_BYTEALIGNCLIENT | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
@@ -18,13 +12,14 @@ bool RegisterMainClass(HINSTANCE instance) {
     windowClass.lpfnWndProc = MainWndProc;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    windowClass.lpszMenuName = "MAINMENU";
+    windowClass.lpszMenuName = kMenuName;
     windowClass.lpszClassName = kAppName;
     return RegisterClassA(&windowClass) != 0;
 }
 
 // Runs until WM_QUIT and returns its exit code. Idle moments invalidate the window, which
-// makes the system send the WM_PAINT that renders the next frame.
+// makes the system send the WM_PAINT that renders the next frame; while another application
+// is active the loop sleeps instead of rendering.
 int MessageLoop() {
     MSG msg;
     for (;;) {
@@ -32,8 +27,8 @@ int MessageLoop() {
             if (msg.message == WM_QUIT) return static_cast<int>(msg.wParam);
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
-        } else if (appActive != 0) {
-            InvalidateRect(mainWindow, nullptr, TRUE);
+        } else if (game.appActive != 0) {
+            InvalidateRect(game.mainWindow, nullptr, TRUE);
         } else {
             WaitMessage();
         }
@@ -43,17 +38,19 @@ int MessageLoop() {
 }  // namespace
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, char *, int showCommand) {
-    appInstance = instance;
+    game.appInstance = instance;
     if (previous == nullptr && !RegisterMainClass(instance)) {
         MessageBoxA(nullptr, "ウインドウクラスが登録できません。", kAppName, MB_ICONWARNING);
         return 0;
     }
-    screenWidth = 640;
-    screenHeight = 480;
-    mainWindow = CreateWindowA(kAppName, kAppName, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0,
-                               screenWidth, screenHeight, nullptr, nullptr, instance, nullptr);
+    // The window stays hidden until the scene is ready, so a failed start shows only its box.
+    game.screenWidth = kWindowWidth;
+    game.screenHeight = kWindowHeight;
+    game.mainWindow =
+        CreateWindowA(kAppName, kAppName, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0, game.screenWidth,
+                      game.screenHeight, nullptr, nullptr, instance, nullptr);
     if (SetupScene() == 0) return 0;
-    ShowWindow(mainWindow, showCommand);
+    ShowWindow(game.mainWindow, showCommand);
     return MessageLoop();
 }
 

@@ -4,22 +4,20 @@
 namespace orvelin {
 namespace {
 
-constexpr float kSteerStep = 0.05f;
-constexpr float kBand = 300.0f;
+constexpr float kSteerStep = 0.05f;  // radians a press of Left or Right turns
 
 // The same for a key's code (WM_KEYDOWN) and a character (WM_CHAR): typing "%", "&", "'",
 // "(" or a space acts like the arrow keys and Space, whose codes they share.
 void Key(WPARAM code) {
     if (code == VK_RIGHT) {
-        steerAngle += kSteerStep;
+        game.steerAngle += kSteerStep;
     } else if (code == VK_LEFT) {
-        steerAngle -= kSteerStep;
+        game.steerAngle -= kSteerStep;
     }
-    if (code == VK_UP) bounceFrames = 10.0f;
-    if (code == VK_DOWN) bounceFrames = 40.0f;
-    if (code == VK_SPACE && (objects[0].z >= kBand || objects[0].z <= -kBand)) {
-        restartRequest = 1;
-    }
+    if (code == VK_UP) game.bounceFrames = kShortBounceFrames;
+    if (code == VK_DOWN) game.bounceFrames = kLongBounceFrames;
+    const float height = game.objects[kCamera].z;
+    if (code == VK_SPACE && (height >= kBand || height <= -kBand)) game.restartRequest = 1;
 }
 
 LRESULT RealizeInWindow(HWND window) {
@@ -42,33 +40,32 @@ void Paint(HWND window) {
 LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_DESTROY:
-            FreeObjectData(&models[0]);
-            FreeObjectData(&models[1]);
+            for (ObjectData &model : game.models) FreeObjectData(&model);
             ClosePolvex();
             PostQuitMessage(0);
             break;
         case WM_SIZE:
-            screenWidth = LOWORD(lParam);
-            screenHeight = HIWORD(lParam);
-            frameDC = ResizePolvex(window, screenWidth, screenHeight);
-            SetScreenDistance(static_cast<float>(screenWidth / 2));
+            game.screenWidth = LOWORD(lParam);
+            game.screenHeight = HIWORD(lParam);
+            game.frameDC = ResizePolvex(window, game.screenWidth, game.screenHeight);
+            SetScreenDistance(static_cast<float>(game.screenWidth / 2));
             break;
         case WM_PAINT:
             Paint(window);
             return 0;
         case WM_ACTIVATEAPP:
-            appActive = static_cast<int32_t>(wParam);
+            game.appActive = static_cast<int32_t>(wParam);
             break;
         case WM_KEYDOWN:
         case WM_CHAR:
             Key(wParam);
             break;
         case WM_KEYUP:
-            if (wParam == VK_UP || wParam == VK_DOWN) bounceFrames = 20.0f;
+            if (wParam == VK_UP || wParam == VK_DOWN) game.bounceFrames = kNormalBounceFrames;
             break;
         case WM_LBUTTONDOWN:
-            viewMode = (viewMode + 1) % 3;
-            SetModelMode(viewMode);
+            game.viewMode = (game.viewMode + 1) % kCycledModes;
+            SetModelMode(game.viewMode);
             break;
         case WM_COMMAND:
             if (LOWORD(wParam) == kExitCommand) SendMessageA(window, WM_DESTROY, 0, 0);

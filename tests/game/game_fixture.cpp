@@ -31,12 +31,13 @@ void GameTest::SetUp() {
     windowClass.lpfnWndProc = orvelin::MainWndProc;
     windowClass.lpszClassName = "GameTest";
     ASSERT_NE(RegisterClassA(&windowClass), 0);
-    orvelin::mainWindow = CreateWindowA("GameTest", "GameTest", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                                        0, 640, 480, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(orvelin::mainWindow, nullptr);
+    orvelin::game.mainWindow = CreateWindowA(
+        "GameTest", "GameTest", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0, orvelin::kWindowWidth,
+        orvelin::kWindowHeight, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(orvelin::game.mainWindow, nullptr);
     ASSERT_EQ(orvelin::SetupScene(), 1);
     Send(WM_SIZE, 0, MAKELPARAM(632, 434));
-    ASSERT_NE(orvelin::frameDC, nullptr);
+    ASSERT_NE(orvelin::game.frameDC, nullptr);
     ASSERT_TRUE(messages.boxes().empty()) << messages.boxes()[0].text;
 }
 
@@ -56,17 +57,16 @@ void GameTest::Frame() {
 }
 
 void GameTest::Fly(float x, float y, float height) {
-    using orvelin::objects;
-    objects[0].x = x;
-    objects[0].y = y;
-    objects[0].z = height;
-    objects[1].x = x + 200.0f * std::sin(orvelin::steerAngle);
-    objects[1].y = y + 200.0f * std::cos(orvelin::steerAngle);
-    objects[1].z = height;
+    Camera().x = x;
+    Camera().y = y;
+    Camera().z = height;
+    Ball().x = x + 200.0f * std::sin(orvelin::game.steerAngle);
+    Ball().y = y + 200.0f * std::cos(orvelin::game.steerAngle);
+    Ball().z = height;
     // Falling at speed 0: the height stays put in the next frame.
-    orvelin::bounceCounter = 1;
-    orvelin::fallSpeed = 0.0f;
-    orvelin::lastTimeClock = static_cast<int32_t>(now + 17);
+    orvelin::game.bounceCounter = 1;
+    orvelin::game.fallSpeed = 0.0f;
+    orvelin::game.lastTimeClock = static_cast<int32_t>(now + 17);
 }
 
 int RunProgram(const std::string &script, const std::string &directory, int *frames) {

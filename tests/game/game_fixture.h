@@ -1,5 +1,4 @@
-// Fixtures of the game's tests: the game set up from the real "try.q3d" with a clock that the
-// test steps by hand, and helpers to run the whole program on the headless backend.
+// Fixtures of the game's tests: the game on a hand-stepped clock, and whole headless runs.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +11,14 @@
 #include "support/message_capture.h"
 
 namespace gametest {
+
+// The camera's and the ball's placement records in the game's state.
+inline ObjectStruct &Camera() {
+    return orvelin::game.objects[orvelin::kCamera];
+}
+inline ObjectStruct &Ball() {
+    return orvelin::game.objects[orvelin::kBall];
+}
 
 // Copies the game's model file into the working directory, where the game looks for it.
 void CopyModels();
@@ -29,7 +36,7 @@ protected:
         for (int i = 0; i < count; ++i) Frame();
     }
     LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-        return orvelin::MainWndProc(orvelin::mainWindow, message, wParam, lParam);
+        return orvelin::MainWndProc(orvelin::game.mainWindow, message, wParam, lParam);
     }
     // Puts camera and ball in flight at height, the ball 200 ahead in the steering direction.
     void Fly(float x, float y, float height);

@@ -1,5 +1,4 @@
-// The whole program on the headless backend: start, the message loop, the ways to end it, and a
-// scripted game whose saved frames are looked at.
+// Tests of the whole program on the headless backend: start, message loop, closing, a played game.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,7 +11,6 @@ namespace gametest {
 namespace {
 
 namespace fs = std::filesystem;
-using orvelin::objects;
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -26,30 +24,30 @@ protected:
 // Closing by the window, by the menu with the mouse and by Alt+F then X all free both models,
 // close the library without a leak report and end with exit code 0.
 TEST_F(ProgramTest, EveryWayOfClosingEndsWithExitCodeZeroAndNothingLeaked) {
-    const char *scripts[] = {
+    const std::string scripts[] = {
         "3 key space\n20 close\n",
-        "3 key space\n20 menu 40003\n",
+        "3 key space\n20 menu " + std::to_string(orvelin::kExitCommand) + "\n",
         "3 key space\n20 keydown alt\n20 key f\n20 keyup alt\n20 key x\n",
     };
-    for (const char *script : scripts) {
+    for (const std::string &script : scripts) {
         messages.clear();
         int frames = 0;
         EXPECT_EQ(RunProgram(script, "", &frames), 0) << script;
         EXPECT_GE(frames, 20) << script;
         EXPECT_FALSE(pv::g_state.opened) << script;
-        EXPECT_EQ(orvelin::models[0].pnt, nullptr) << script;
-        EXPECT_EQ(orvelin::models[1].pln, nullptr) << script;
+        EXPECT_EQ(orvelin::game.models[0].pnt, nullptr) << script;
+        EXPECT_EQ(orvelin::game.models[1].pln, nullptr) << script;
         EXPECT_FALSE(fs::exists("pvdebug.txt")) << script;
         EXPECT_TRUE(messages.boxes().empty()) << script << messages.boxes()[0].text;
-        EXPECT_GT(orvelin::score, 0) << script << ": the game ran after Space";
+        EXPECT_GT(orvelin::game.score, 0) << script << ": the game ran after Space";
     }
 }
 
 TEST_F(ProgramTest, TheFirstWindowSizeIsTheClientAreaOfA640By480Window) {
     EXPECT_EQ(RunProgram("2 close\n"), 0);
-    EXPECT_EQ(orvelin::screenWidth, 640 - 2 * platform::kFrameWidth);
-    EXPECT_EQ(orvelin::screenHeight,
-              480 - 2 * platform::kFrameWidth - platform::kCaptionHeight - platform::kMenuHeight);
+    EXPECT_EQ(orvelin::game.screenWidth, orvelin::kWindowWidth - 2 * platform::kFrameWidth);
+    EXPECT_EQ(orvelin::game.screenHeight, orvelin::kWindowHeight - 2 * platform::kFrameWidth -
+                                              platform::kCaptionHeight - platform::kMenuHeight);
 }
 
 TEST_F(ProgramTest, NoFramesAreRenderedWhileAnotherApplicationIsActive) {
@@ -81,7 +79,7 @@ TEST_F(ProgramTest, WindowClassThatCannotBeRegisteredIsReported) {
               0);
     ASSERT_EQ(messages.boxes().size(), 1u);
     EXPECT_EQ(messages.boxes()[0].text, "ウインドウクラスが登録できません。");
-    EXPECT_EQ(messages.boxes()[0].caption, "Orvelin ver0.10");
+    EXPECT_EQ(messages.boxes()[0].caption, orvelin::kAppName);
     EXPECT_EQ(messages.boxes()[0].owner, nullptr);
     EXPECT_EQ(messages.boxes()[0].type, static_cast<UINT>(MB_ICONWARNING));
     EXPECT_FALSE(pv::g_state.opened);
@@ -123,7 +121,7 @@ TEST_F(ProgramTest, ScriptedGameShowsTheSceneAndTheStatusLineAsTheBallFlies) {
     const fs::path dir = fs::absolute("scripted_frames");
     fs::remove_all(dir);
     // Start, fly along the west corridor with the bounce kept low by Down, click through to
-    // the solid mode, then steer left into the outer wall and press against it to the end.
+    // the wireframe mode, then steer left into the outer wall and press against it to the end.
     const std::string script =
         "5 key space\n"
         "30 save a\n"
@@ -140,13 +138,14 @@ TEST_F(ProgramTest, ScriptedGameShowsTheSceneAndTheStatusLineAsTheBallFlies) {
         "300 close\n";
     EXPECT_EQ(RunProgram(script, dir.string()), 0);
     EXPECT_TRUE(messages.boxes().empty()) << messages.boxes()[0].text;
-    EXPECT_FLOAT_EQ(orvelin::steerAngle, -0.25f);
-    EXPECT_EQ(orvelin::viewMode, 0) << "one click from halftone gives the wireframe";
-    EXPECT_GT(objects[1].z, -300.0f) << "still flying at the end";
-    EXPECT_LT(objects[1].z, 300.0f) << "still flying at the end";
+    EXPECT_FLOAT_EQ(orvelin::game.steerAngle, -0.25f);
+    EXPECT_EQ(orvelin::game.viewMode, PV_MODE_WIREFRAME)
+        << "one click from halftone gives the wireframe";
+    EXPECT_GT(Ball().z, -orvelin::kBand) << "still flying at the end";
+    EXPECT_LT(Ball().z, orvelin::kBand) << "still flying at the end";
     // Pressing against the wall costs 10 a frame against 1 for flying.
-    EXPECT_LT(orvelin::score, 0) << "the wall was hit";
-    EXPECT_NEAR(objects[1].x, -2400.0f, 25.0f) << "the ball stays at the west wall";
+    EXPECT_LT(orvelin::game.score, 0) << "the wall was hit";
+    EXPECT_NEAR(Ball().x, -2400.0f, 25.0f) << "the ball stays at the west wall";
 
     Picture frames[4];
     const char *names[] = {"a", "b", "c", "d"};
@@ -154,8 +153,8 @@ TEST_F(ProgramTest, ScriptedGameShowsTheSceneAndTheStatusLineAsTheBallFlies) {
         ASSERT_TRUE(ReadPng((dir / (std::string(names[i]) + ".png")).string(), frames[i]))
             << names[i];
         const Picture &p = frames[i];
-        ASSERT_EQ(p.width, orvelin::screenWidth);
-        ASSERT_EQ(p.height, orvelin::screenHeight);
+        ASSERT_EQ(p.width, orvelin::game.screenWidth);
+        ASSERT_EQ(p.height, orvelin::game.screenHeight);
         // The status line is white text on black at the top left.
         int white = 0;
         for (int y = 0; y < 12; ++y) {

@@ -1,5 +1,4 @@
-// The window layer as the game relies on it: message order with WM_PAINT synthesised last,
-// key translation, the closing chain, painting and the copy of 8-bit frames to a window.
+// Tests of the window layer as the game relies on it: messages, keys, closing, painting, copies.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -67,8 +66,9 @@ protected:
         c.lpfnWndProc = LoggingProc;
         c.lpszClassName = "Logging";
         ASSERT_NE(RegisterClassA(&c), 0);
-        window = CreateWindowA("Logging", "Logging", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0, 640,
-                               480, nullptr, nullptr, nullptr, nullptr);
+        window = CreateWindowA("Logging", "Logging", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0,
+                               orvelin::kWindowWidth, orvelin::kWindowHeight, nullptr, nullptr,
+                               nullptr, nullptr);
         ASSERT_NE(window, nullptr);
     }
     void TearDown() override {
@@ -145,7 +145,7 @@ TEST_F(WindowSystemTest, HiddenWindowsAreNotPaintedAndResizingRepaints) {
 }
 
 TEST_F(WindowSystemTest, AltFThenXChoosesTheMenuItem) {
-    static const PlatformMenuItem items[] = {{"終了(&X)", 40003}};
+    static const PlatformMenuItem items[] = {{"終了(&X)", orvelin::kExitCommand}};
     static const PlatformMenuPopup bar[] = {{"ファイル(&F)", items, 1}};
     ASSERT_TRUE(PlatformRegisterMenu("LOGMENU", bar, 1));
     WNDCLASSA c{};
@@ -153,8 +153,8 @@ TEST_F(WindowSystemTest, AltFThenXChoosesTheMenuItem) {
     c.lpszClassName = "WithMenu";
     c.lpszMenuName = "LOGMENU";
     ASSERT_NE(RegisterClassA(&c), 0);
-    HWND withMenu = CreateWindowA("WithMenu", "", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr,
-                                  nullptr, nullptr, nullptr);
+    HWND withMenu = CreateWindowA("WithMenu", "", WS_OVERLAPPEDWINDOW, 0, 0, orvelin::kWindowWidth,
+                                  orvelin::kWindowHeight, nullptr, nullptr, nullptr, nullptr);
     ShowWindow(withMenu, SW_SHOWNORMAL);
     Pump();
     g_log.clear();
@@ -167,7 +167,8 @@ TEST_F(WindowSystemTest, AltFThenXChoosesTheMenuItem) {
     Pump();
     // The menu takes the keys up to X and posts the command; X's release, queued before the
     // command, reaches the window after the menu has closed.
-    EXPECT_EQ(g_log, (std::vector<std::string>{"keyup 88", "command 40003"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{
+                         "keyup 88", "command " + std::to_string(orvelin::kExitCommand)}));
     EXPECT_EQ(withMenu->clientHeight, 434);
 }
 
