@@ -77,20 +77,20 @@ TEST_F(SettingsTest, AnglesWrapToTheirLowTwelveBits) {
 
 TEST_F(SettingsTest, GouraudModeFallsBackToHalftoneWithoutPalette) {
     Open(PLATFORM_DISPLAY_TRUECOLOR);
-    SetModelMode(3);
-    EXPECT_EQ(GetModelMode(), 2);
+    SetModelMode(PV_MODE_GOURAUD);
+    EXPECT_EQ(GetModelMode(), PV_MODE_HALFTONE);
     SetModelMode(7);
     EXPECT_EQ(GetModelMode(), 7);
     ClosePolvex();
     Open(PLATFORM_DISPLAY_PALETTE);
-    SetModelMode(3);
-    EXPECT_EQ(GetModelMode(), 3);
+    SetModelMode(PV_MODE_GOURAUD);
+    EXPECT_EQ(GetModelMode(), PV_MODE_GOURAUD);
 }
 
 TEST_F(SettingsTest, GouraudModeBeforeOpenIsStoredAsHalftone) {
     pvtest::ResetLibraryState();
-    SetModelMode(3);
-    EXPECT_EQ(GetModelMode(), 2);
+    SetModelMode(PV_MODE_GOURAUD);
+    EXPECT_EQ(GetModelMode(), PV_MODE_HALFTONE);
 }
 
 TEST_F(SettingsTest, VirtualScreenReplacesOnlyGivenFields) {

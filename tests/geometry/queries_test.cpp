@@ -147,7 +147,7 @@ TEST_F(QueriesTest, ObverseQueryAgreesWithWhatTheRendererDraws) {
     array[1].roll = 100;
     std::vector<float> facing(6, -99.0f);
     ASSERT_EQ(IsObversePolygon(array, 1, facing.data()), 1);
-    SetModelMode(999);
+    SetModelMode(PV_MODE_NONE);
     const int32_t drawn = Polvex(1, array);
     int obverse = 0;
     for (int j = 0; j < 6; ++j) {

@@ -43,7 +43,7 @@ protected:
 
 TEST_F(DriverTest, InvisibleRecordsAndNullModelsAreSkippedAndNotPassedToTheCallback) {
     OpenFrame();
-    SetModelMode(999);
+    SetModelMode(PV_MODE_NONE);
     Set2DObjectPointProc(RecordCall);
     ObjectData *square = Square();
     ObjectStruct hidden = Placed(square, 100, 0, 0);
@@ -60,7 +60,7 @@ TEST_F(DriverTest, InvisibleRecordsAndNullModelsAreSkippedAndNotPassedToTheCallb
 
 TEST_F(DriverTest, TheCameraRecordsOwnModelIsNeverDrawn) {
     OpenFrame();
-    SetModelMode(999);
+    SetModelMode(PV_MODE_NONE);
     camera = Placed(Square(), 0, 0, 0);
     camera.x = -100;
     EXPECT_EQ(Render({}), 0);
@@ -77,7 +77,7 @@ TEST_F(DriverTest, CountZeroOrNegativeListsNothing) {
 
 TEST_F(DriverTest, BoundingSphereExactlyAtTheClipDistanceCrossesAndGoesThroughTheClipper) {
     OpenFrame();
-    SetModelMode(999);
+    SetModelMode(PV_MODE_NONE);
     // The model claims a radius of 10 but reaches 30 behind its origin, so whether it went
     // through the clipper shows in the corner count: cut, the triangle gains a corner.
     auto model = MakePolygonModel({{-30, 0, 5}, {0, 5, 0}, {0, -5, 0}});
@@ -91,7 +91,7 @@ TEST_F(DriverTest, BoundingSphereExactlyAtTheClipDistanceCrossesAndGoesThroughTh
 
 TEST_F(DriverTest, ObjectMoreThanItsRadiusBehindTheNearPlaneIsSkipped) {
     OpenFrame();
-    SetModelMode(999);
+    SetModelMode(PV_MODE_NONE);
     Set2DObjectPointProc(RecordCall);
     ObjectData *square = Square();
     const float radius = square->radius;
@@ -110,7 +110,7 @@ TEST_F(DriverTest, FacingValueZeroIsDrawnAndOnlyPositiveValuesFaceAway) {
     EXPECT_TRUE(pv::FacesAway(1e-45f));
 
     OpenFrame();
-    SetModelMode(999);
+    SetModelMode(PV_MODE_NONE);
     // A triangle in the plane z = 0 seen from a camera in that plane: facing value exactly 0.
     ObjectData *flat = Keep(MakePolygonModel({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}));
     EXPECT_EQ(Render({Placed(flat, 100, 0, 0)}), 1);
@@ -119,7 +119,7 @@ TEST_F(DriverTest, FacingValueZeroIsDrawnAndOnlyPositiveValuesFaceAway) {
 
 TEST_F(DriverTest, MinimalTriangleIsDrawnOnlyFromItsFrontSide) {
     OpenFrame();
-    SetModelMode(999);
+    SetModelMode(PV_MODE_NONE);
     ObjectData *minimal = Keep(MakePolygonModel({{0, 0, 0}, {0, 100, 0}, {0, 0, 100}}));
     camera.x = -500;
     EXPECT_EQ(Render({Placed(minimal, 0, 0, 0)}), 0);
@@ -132,7 +132,7 @@ TEST_F(DriverTest, MinimalTriangleIsDrawnOnlyFromItsFrontSide) {
 
 TEST_F(DriverTest, ListBeyond5000PolygonsDropsEachExtraOneWithAReport) {
     OpenFrame();
-    SetModelMode(999);
+    SetModelMode(PV_MODE_NONE);
     // Two objects of small facing triangles on a shared grid: 3000 + 2001 = 5001 listed.
     auto build = [](int count) {
         auto model = std::make_unique<TestModel>();
@@ -162,7 +162,7 @@ TEST_F(DriverTest, ListBeyond5000PolygonsDropsEachExtraOneWithAReport) {
 
 TEST_F(DriverTest, ModelBeyondTheWorkArraysIsSkippedWithAReport) {
     OpenFrame();
-    SetModelMode(999);
+    SetModelMode(PV_MODE_NONE);
     Set2DObjectPointProc(RecordCall);
     auto model = MakePolygonModel({{0, 0, 0}, {0, -5, 0}, {0, 0, 5}});
     while (model->AddPoint(0, 1, 1) < pv::kMaxObjectVertices) {
@@ -179,7 +179,7 @@ TEST_F(DriverTest, ModelBeyondTheWorkArraysIsSkippedWithAReport) {
 
 TEST_F(DriverTest, HostPolygonOfMoreThanEightCornersIsNotListed) {
     OpenFrame();
-    SetModelMode(999);
+    SetModelMode(PV_MODE_NONE);
     std::vector<Vector3> nine;
     for (int k = 0; k < 9; ++k) {
         const float a = 6.2831853f * static_cast<float>(k) / 9;
@@ -194,7 +194,7 @@ TEST_F(DriverTest, HostPolygonOfMoreThanEightCornersIsNotListed) {
 
 TEST_F(DriverTest, ProjectionBeyondTheInt32RangeIsClamped) {
     OpenFrame();
-    SetModelMode(999);
+    SetModelMode(PV_MODE_NONE);
     Set2DObjectPointProc(RecordCall);
     ObjectData *wide = Keep(MakePolygonModel({{0, 0, 0}, {0, -5, 0}, {0, 3e9f, 5}}));
     Render({Placed(wide, 30, 0, 0)});
@@ -206,7 +206,7 @@ TEST_F(DriverTest, ProjectionBeyondTheInt32RangeIsClamped) {
 TEST_F(DriverTest, GouraudPolygonCutByTheNearPlaneIsCountedOnce) {
     OpenFrame();
     ObjectData *triangle = Keep(MakePolygonModel({{-20, 0, 20}, {20, 20, -10}, {20, -20, -10}}));
-    for (int mode : {3, 2}) {
+    for (int mode : {PV_MODE_GOURAUD, PV_MODE_HALFTONE}) {
         SetModelMode(mode);
         EXPECT_EQ(Render({Placed(triangle, 40, 0, 0)}), 1) << "mode " << mode;
         EXPECT_EQ(pv::g_state.polygonList[0].cornerNum, 4) << "mode " << mode;
@@ -215,7 +215,7 @@ TEST_F(DriverTest, GouraudPolygonCutByTheNearPlaneIsCountedOnce) {
 
 TEST_F(DriverTest, UnknownModelModeIsShownPerPolygonAndPerFrameWhateverTheMessageFlag) {
     OpenFrame(64, 48);
-    SetModelMode(5);
+    SetModelMode(PV_MODE_DUMP + 1);  // between the named modes
     pv::g_state.messageFlag = 0;
     ObjectData *square = Square();
     messages.clear();
@@ -233,7 +233,7 @@ TEST_F(DriverTest, UnknownModelModeIsShownPerPolygonAndPerFrameWhateverTheMessag
 
 TEST_F(DriverTest, ModelMode999CountsEveryFrontFacingPolygonAndDrawsNothing) {
     OpenFrame(64, 48);
-    SetModelMode(999);
+    SetModelMode(PV_MODE_NONE);
     ObjectData *sphere = Keep(MakeSphere(20, 8, 12, 255, 255, 255));
     const int32_t drawn = Render({Placed(sphere, 100, 0, 0)});
     int front = 0;
@@ -249,7 +249,7 @@ TEST_F(DriverTest, ModelMode999CountsEveryFrontFacingPolygonAndDrawsNothing) {
 TEST_F(DriverTest, TopDownFrameBufferProjectsAboutItsMiddleLine) {
     OpenFrame(64, -48);
     ASSERT_EQ(pv::g_state.frameHeight, -48);
-    SetModelMode(1);
+    SetModelMode(PV_MODE_SOLID);
     // A square reaching 300 x 1 / 150 = 2 pixels to each side of the centre (32, 24).
     Render({Placed(Keep(MakeSquareFacingCamera(1, 255, 255, 255)), 150, 0, 0, 0)});
     std::string painted;

@@ -51,7 +51,7 @@ protected:
 
 TEST_F(DumpFileTest, EmptyFramesWriteTheTagOnceAndOneEndMarkerEach) {
     OpenFrame(64, 48);
-    SetModelMode(4);
+    SetModelMode(PV_MODE_DUMP);
     EXPECT_EQ(Render({}), 0);
     EXPECT_EQ(Render({}), 0);
     EXPECT_EQ(Hex(FlushAndRead()), std::string(kTag) + " FF FF FF FF");
@@ -63,7 +63,7 @@ TEST_F(DumpFileTest, EmptyFramesWriteTheTagOnceAndOneEndMarkerEach) {
 
 TEST_F(DumpFileTest, OneTriangleIsOneRecordOfCornersAndColour) {
     OpenFrame(64, 48);
-    SetModelMode(4);
+    SetModelMode(PV_MODE_DUMP);
     // Unlit, so the record carries the pre-lit colour; corners (32,24) (42,24) (32,14).
     ObjectData *triangle = Keep(MakePolygonModel({{0, 0, 0}, {0, 10, 0}, {0, 0, 10}}, 255, 0, 0));
     camera.x = -300;
@@ -83,7 +83,7 @@ TEST_F(DumpFileTest, OneTriangleIsOneRecordOfCornersAndColour) {
 
 TEST_F(DumpFileTest, RecordsFollowTheDrawingOrderFarthestFirst) {
     OpenFrame(64, 48);
-    SetModelMode(4);
+    SetModelMode(PV_MODE_DUMP);
     // Three overlapping squares listed nearest first; the record order must be the reverse,
     // and replaying the records as halftone fills must give the same picture.
     ObjectData *red = Keep(MakeSquareFacingCamera(10, 255, 0, 0));
@@ -123,34 +123,34 @@ TEST_F(DumpFileTest, FileThatCannotBeCreatedFallsBackToHalftone) {
     std::filesystem::create_directory("POLVEX.3DQ");
     OpenFrame(64, 48);
     ObjectData *square = Keep(MakeSquareFacingCamera(10, 0, 200, 0));
-    SetModelMode(2);
+    SetModelMode(PV_MODE_HALFTONE);
     Render({Placed(square, 100, 0, 0)});
     std::vector<uint8_t> halftone(pv::g_state.frameBits,
                                   pv::g_state.frameBits + pv::g_state.frameStride * 48);
     PvPatBlt(0);
 
-    SetModelMode(4);
+    SetModelMode(PV_MODE_DUMP);
     messages.clear();
     EXPECT_EQ(Render({Placed(square, 100, 0, 0)}), 1);
     EXPECT_EQ(messages.texts(), std::vector<std::string>{"'POLVEX.3DQ'がオープンできません。"});
-    EXPECT_EQ(GetModelMode(), 2);
+    EXPECT_EQ(GetModelMode(), PV_MODE_HALFTONE);
     EXPECT_TRUE(std::equal(halftone.begin(), halftone.end(), pv::g_state.frameBits));
     EXPECT_EQ(pv::g_state.dumpFile, nullptr);
 
     // Selecting the dump again retries the file.
     std::filesystem::remove_all("POLVEX.3DQ");
-    SetModelMode(4);
+    SetModelMode(PV_MODE_DUMP);
     Render({});
     EXPECT_NE(pv::g_state.dumpFile, nullptr);
 }
 
 TEST_F(DumpFileTest, FramesOfOtherModesInBetweenLeaveTheFileOpenAndUntouched) {
     OpenFrame(64, 48);
-    SetModelMode(4);
+    SetModelMode(PV_MODE_DUMP);
     Render({});
-    SetModelMode(1);
+    SetModelMode(PV_MODE_SOLID);
     Render({Placed(Keep(MakeSquareFacingCamera(10, 0, 200, 0)), 100, 0, 0)});
-    SetModelMode(4);
+    SetModelMode(PV_MODE_DUMP);
     Render({});
     EXPECT_EQ(Hex(FlushAndRead()), std::string(kTag) + " FF FF FF FF");
 }

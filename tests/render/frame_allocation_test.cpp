@@ -82,14 +82,15 @@ TEST_F(FrameAllocationTest, FramesInEveryModeAllocateNothing) {
     std::vector<ObjectStruct> array = {camera};
     array.insert(array.end(), objects.begin(), objects.end());
     // The dump file is opened by the first frame of mode 4; later frames only write to it.
-    SetModelMode(4);
+    SetModelMode(PV_MODE_DUMP);
     Polvex(static_cast<int32_t>(objects.size()), array.data());
 
     const pv::Heap saved = pv::g_heap;
     pv::g_heap.alloc = CountingAlloc;
     const int32_t blocks = pv::g_state.allocCount;
     g_counting = true;
-    for (int mode : {0, 1, 2, 3, 4, 999}) {
+    for (int mode : {PV_MODE_WIREFRAME, PV_MODE_SOLID, PV_MODE_HALFTONE, PV_MODE_GOURAUD,
+                     PV_MODE_DUMP, PV_MODE_NONE}) {
         SetModelMode(mode);
         EXPECT_GT(Polvex(static_cast<int32_t>(objects.size()), array.data()), 0) << "mode " << mode;
     }

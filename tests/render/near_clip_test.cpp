@@ -8,7 +8,9 @@
 #include <cstring>
 #include <string>
 
+#include "render/lighting_frame.h"
 #include "render/polygon_entry.h"
+#include "render/polygon_list.h"
 #include "render/render_scene.h"
 
 namespace pvtest {
@@ -95,6 +97,30 @@ TEST_F(NearClipTest, GouraudCutColoursCrossingsFromTheCornerInFront) {
     EXPECT_EQ(entry.cornerColors[1], 0x003264u);  // (100, 50, 0) from (200, 100, 0)
     EXPECT_EQ(entry.cornerColors[2], 0x0064C8u);
     EXPECT_EQ(entry.cornerColors[3], 0xFFFFFFu);
+}
+
+TEST_F(NearClipTest, AddPolygonKeepsTheColoursOfACutEntryAndShadesAWholeOne) {
+    OpenFrame();
+    MakePolygon({{20, 10, -5}, {40, 20, -10}, {40, 0, 0}});
+    SetLight(nullptr, 0.0f);
+    model->shadingVector[0] = {0, 0, 1};  // black, full colour and white, as above
+    model->shadingVector[1] = {0, 0, -1};
+    model->shadingVector[2] = {1, 0, 0};
+    const pv::LightingFrame lighting{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+    ASSERT_EQ(ClipGouraud(lighting), 4);
+    uint32_t cut[4];
+    std::memcpy(cut, entry.cornerColors, sizeof cut);
+    const pv::ObjectPass pass{&record, model, lighting, 1.0f};
+    EXPECT_EQ(pv::AddPolygon(PV_MODE_GOURAUD, pass, model->pln[0], entry), 1);
+    EXPECT_EQ(std::memcmp(cut, entry.cornerColors, sizeof cut), 0);
+
+    // The same entry as if listed whole: its corners are shaded from the vertex normals.
+    entry.cornerColorsDone = 0;
+    EXPECT_EQ(pv::AddPolygon(PV_MODE_GOURAUD, pass, model->pln[0], entry), 1);
+    uint32_t shaded[3];
+    pv::ShadeCorners(pass, model->pln[0], shaded);
+    EXPECT_EQ(std::memcmp(shaded, entry.cornerColors, sizeof shaded), 0);
+    EXPECT_NE(std::memcmp(cut, entry.cornerColors, sizeof shaded), 0);
 }
 
 TEST_F(NearClipTest, CrossingColourTruncatesEachChannel) {

@@ -37,7 +37,7 @@ protected:
 
 TEST_F(OutputTest, WireframeDrawsEachEntryAsAClosedWhiteOutline) {
     OpenFrame(64, 48);
-    SetModelMode(0);
+    SetModelMode(PV_MODE_WIREFRAME);
     // A square of 300 x 2 / 100 = 6 pixels to each side of the centre (32, 24).
     EXPECT_EQ(Render({Placed(Keep(MakeSquareFacingCamera(2, 255, 0, 0)), 100, 0, 0)}), 1);
     EXPECT_EQ(Window(24, 40, 16, 32, {{IndexOf(0), '.'}, {IndexOf(0xFFFFFF), '#'}}),
@@ -62,7 +62,7 @@ TEST_F(OutputTest, WireframeDrawsEachEntryAsAClosedWhiteOutline) {
 
 TEST_F(OutputTest, SolidModePaintsFarthestFirstWhateverTheListOrder) {
     OpenFrame(64, 48);
-    SetModelMode(1);
+    SetModelMode(PV_MODE_SOLID);
     ObjectData *near = Keep(MakeSquareFacingCamera(2, 255, 0, 0));
     ObjectData *far = Keep(MakeSquareFacingCamera(4, 0, 0, 255));
     // Listed nearest first; the near square (columns 26 to 38) sits in front of the far one
@@ -80,7 +80,7 @@ TEST_F(OutputTest, SolidModePaintsFarthestFirstWhateverTheListOrder) {
 
 TEST_F(OutputTest, GouraudModeFillsEachEntryWithItsCornerColours) {
     OpenFrame(64, 48);
-    SetModelMode(3);
+    SetModelMode(PV_MODE_GOURAUD);
     ObjectData *sphere = Keep(MakeSphere(10, 6, 8, 255, 255, 255));
     const int32_t drawn = Render({Placed(sphere, 60, 0, 0)});
     ASSERT_GT(drawn, 0);
@@ -104,7 +104,7 @@ TEST_F(OutputTest, GouraudModeFillsEachEntryWithItsCornerColours) {
 
 TEST_F(OutputTest, WireframeOnATrueColourDisplayDrawsThroughThePlatform) {
     OpenFrame(64, 48, PLATFORM_DISPLAY_TRUECOLOR);
-    SetModelMode(0);
+    SetModelMode(PV_MODE_WIREFRAME);
     Render({Placed(Keep(MakeSquareFacingCamera(2, 255, 0, 0)), 100, 0, 0)});
     const uint32_t *pixels = reinterpret_cast<const uint32_t *>(pv::g_state.frameBits);
     const int lineWords = pv::g_state.frameStride / 4;
