@@ -178,7 +178,7 @@ void BM_OSMesa(benchmark::State &state) {
         glDeleteBuffers(1, &mesh.buffer);
         glDeleteBuffers(1, &mesh.indices);
     }
-    const int ourMode = smooth ? 3 : 1;
+    const int ourMode = smooth ? PV_MODE_GOURAUD : PV_MODE_SOLID;
     const double ours = pvbench::OurFrameSeconds(scene, ourMode);
     state.SetLabel(std::string(pvbench::SceneName(sceneId)) +
                    (smooth ? " smooth vs mode 3" : " flat vs mode 1"));

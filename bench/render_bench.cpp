@@ -16,7 +16,7 @@ using Clock = std::chrono::steady_clock;
 void SplitFrame(pvscene::Scene &scene, int32_t polygons, double frame, benchmark::State &state) {
     constexpr int kRounds = 50;
     Clock::time_point start = Clock::now();
-    for (int k = 0; k < kRounds; ++k) pvbench::OurFrame(scene, 999);
+    for (int k = 0; k < kRounds; ++k) pvbench::OurFrame(scene, PV_MODE_NONE);
     const double listing = pvbench::Seconds(Clock::now() - start) / kRounds;
     uint16_t order[pv::kMaxFramePolygons];
     start = Clock::now();
@@ -49,11 +49,12 @@ void BM_Frame(benchmark::State &state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["poly/s"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * polygons, benchmark::Counter::kIsRate);
-    if (mode != 0) SplitFrame(scene, polygons, frame, state);
+    if (mode != PV_MODE_WIREFRAME) SplitFrame(scene, polygons, frame, state);
 }
 
 BENCHMARK(BM_Frame)
-    ->ArgsProduct({{pvbench::kSpheres, pvbench::kCorridor, pvbench::kTeapot}, {0, 1, 2, 3}})
+    ->ArgsProduct({{pvbench::kSpheres, pvbench::kCorridor, pvbench::kTeapot},
+                   {PV_MODE_WIREFRAME, PV_MODE_SOLID, PV_MODE_HALFTONE, PV_MODE_GOURAUD}})
     ->ArgNames({"scene", "mode"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
