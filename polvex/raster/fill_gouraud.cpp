@@ -1,10 +1,9 @@
 // PvFillPolygonGouraudShading: corner colours interpolated along the edges and along each run,
 // dithered per pixel onto the colour cube of the 8-bit frame buffer.
-#include "core/state.h"
 #include "polvex/polvex.h"
 #include "raster/dither.h"
+#include "raster/fill_entry.h"
 #include "raster/fillers.h"
-#include "raster/frame_target.h"
 #include "raster/span_table.h"
 
 namespace pv {
@@ -58,18 +57,15 @@ void FillSpansGouraud(uint8_t *pixels, ptrdiff_t stride, const POINT *vertices, 
 
 }  // namespace pv
 
-// Displays without a palette have no Gouraud path: 8-bit indices in a frame of another depth
-// would be no picture, so such a call paints nothing (the renderer never makes it).
+// Displays without a palette have no Gouraud path, so such a call paints nothing (the renderer
+// never makes it).
 extern "C" POLVEX_API void PvFillPolygonGouraudShading(const POINT *points, int32_t count,
                                                        const uint32_t *colors) {
     using namespace pv;
-    if (!g_state.paletteDevice || colors == nullptr) return;
-    FrameTarget target;
-    if (!PaletteFrame(&target)) return;
-    ClippedPolygon clipped;
-    const int n = ClipPolygonToFrame(target, points, colors, count, clipped);
-    if (n < 3) return;
-    for (int i = 0; i < n; ++i) clipped.colors[i] = PackSixteenths(clipped.colors[i]);
-    FillSpansGouraud(target.bits, target.stride, clipped.points, n, clipped.colors,
-                     PixelLookup(target.variant));
+    EnterFill(points, count, CornerColors{colors},
+              [](const FrameTarget &target, ClippedPolygon &clipped, int n) {
+                  for (int i = 0; i < n; ++i) clipped.colors[i] = PackSixteenths(clipped.colors[i]);
+                  FillSpansGouraud(target.bits, target.stride, clipped.points, n, clipped.colors,
+                                   PixelLookup(target.variant));
+              });
 }

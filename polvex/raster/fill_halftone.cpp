@@ -4,11 +4,10 @@
 #include <cstring>
 
 #include "core/color_cube.h"
-#include "core/state.h"
 #include "polvex/polvex.h"
 #include "raster/dither.h"
+#include "raster/fill_entry.h"
 #include "raster/fillers.h"
-#include "raster/frame_target.h"
 #include "raster/span_table.h"
 
 namespace pv {
@@ -149,16 +148,10 @@ void FillSpansHalftone(uint8_t *pixels, ptrdiff_t stride, const POINT *vertices,
 extern "C" POLVEX_API void PvFillPolygonHalftone(const POINT *points, int32_t count,
                                                  uint32_t color) {
     using namespace pv;
-    if (!g_state.paletteDevice) {
-        FillThroughPlatform(points, count, color);
-        return;
-    }
-    FrameTarget target;
-    if (!PaletteFrame(&target)) return;
-    ClippedPolygon clipped;
-    const int n = ClipPolygonToFrame(target, points, nullptr, count, clipped);
-    if (n == 0) return;
-    uint8_t pattern[16];
-    BuildHalftonePattern(color, target.variant, pattern);
-    FillSpansHalftone(target.bits, target.stride, clipped.points, n, pattern);
+    EnterFill(points, count, FlatColor{color},
+              [color](const FrameTarget &target, ClippedPolygon &clipped, int n) {
+                  uint8_t pattern[16];
+                  BuildHalftonePattern(color, target.variant, pattern);
+                  FillSpansHalftone(target.bits, target.stride, clipped.points, n, pattern);
+              });
 }

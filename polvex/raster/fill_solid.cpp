@@ -2,10 +2,9 @@
 #include <cstring>
 
 #include "core/color_cube.h"
-#include "core/state.h"
 #include "polvex/polvex.h"
+#include "raster/fill_entry.h"
 #include "raster/fillers.h"
-#include "raster/frame_target.h"
 #include "raster/span_table.h"
 
 namespace pv {
@@ -42,15 +41,9 @@ void FillSpansSolid(uint8_t *pixels, ptrdiff_t stride, const POINT *vertices, in
 
 extern "C" POLVEX_API void PvFillPolygon(const POINT *points, int32_t count, uint32_t color) {
     using namespace pv;
-    if (!g_state.paletteDevice) {
-        FillThroughPlatform(points, count, color);
-        return;
-    }
-    FrameTarget target;
-    if (!PaletteFrame(&target)) return;
-    ClippedPolygon clipped;
-    const int n = ClipPolygonToFrame(target, points, nullptr, count, clipped);
-    if (n == 0) return;
-    FillSpansSolid(target.bits, target.stride, clipped.points, n,
-                   PaletteIndex(color, target.variant));
+    EnterFill(points, count, FlatColor{color},
+              [color](const FrameTarget &target, ClippedPolygon &clipped, int n) {
+                  FillSpansSolid(target.bits, target.stride, clipped.points, n,
+                                 PaletteIndex(color, target.variant));
+              });
 }
