@@ -11,8 +11,11 @@ void FillThroughPlatform(const POINT *points, int32_t count, uint32_t color) {
     if (dc == nullptr || points == nullptr || count < 1) return;
     HBRUSH brush = CreateSolidBrush(color);
     HGDIOBJ previousBrush = SelectObject(dc, brush);
-    SelectObject(dc, GetStockObject(NULL_PEN));
+    HGDIOBJ previousPen = SelectObject(dc, GetStockObject(NULL_PEN));
     Polygon(dc, points, count);
+    // The memory DC is the host's too (GetVirtualScreen hands it out): leave it with the pen
+    // and brush it had.
+    if (previousPen != nullptr) SelectObject(dc, previousPen);
     if (previousBrush != nullptr) SelectObject(dc, previousBrush);
     if (brush != nullptr) DeleteObject(brush);
 }
