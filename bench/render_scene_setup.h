@@ -20,7 +20,7 @@ inline const char *SceneName(int id) {
 
 inline std::string TeapotPath() {
     std::string here = __FILE__;
-    return here.substr(0, here.rfind('/')) + "/../../shared/models/utah_teapot.q3d";
+    return here.substr(0, here.rfind('/')) + "/../models/utah_teapot.q3d";
 }
 
 // Opens the library once on the 8-bit palette display with a 640 x 480 frame buffer.
