@@ -1,6 +1,6 @@
 // Device contexts and the object registry: stock objects, selection, deletion and capabilities.
 #include "gdi/gdi_objects.h"
-#include "gdi_test_util.h"
+#include "platform_fixture.h"
 
 namespace {
 

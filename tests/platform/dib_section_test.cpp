@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "gdi/gdi_objects.h"
-#include "gdi_test_util.h"
+#include "platform_fixture.h"
 
 namespace {
 
@@ -39,12 +39,12 @@ TEST_F(DibSectionTest, HeightSignChoosesRowOrder) {
         SCOPED_TRACE(testing::Message() << "height " << height);
         DibInfo description(5, height, 8);
         pvtest::DibCanvas canvas(description);
-        const platform::Surface surface = platform::DcSurface(canvas.dc);
+        const platform::Surface surface = platform::DcSurface(canvas.dc());
         ASSERT_TRUE(surface.valid());
         EXPECT_EQ(surface.height, 4);
         const int stride = 8;
         const int firstLineRow = height > 0 ? 3 : 0;
-        EXPECT_EQ(surface.top, canvas.bits + firstLineRow * stride);
+        EXPECT_EQ(surface.top, canvas.bits() + firstLineRow * stride);
         EXPECT_EQ(surface.pitch, height > 0 ? -stride : stride);
     }
 }
@@ -54,13 +54,13 @@ TEST_F(DibSectionTest, ColourTableIsCopiedWithClrUsedZeroMeaningAll) {
     description.colors[0] = {1, 2, 3, 0};
     description.colors[255] = {7, 8, 9, 0};
     pvtest::DibCanvas all(description);
-    const platform::Surface full = platform::DcSurface(all.dc);
+    const platform::Surface full = platform::DcSurface(all.dc());
     EXPECT_EQ(full.colorTable[0].rgbRed, 3);
     EXPECT_EQ(full.colorTable[255].rgbBlue, 7);
 
     description.header.biClrUsed = 1;
     pvtest::DibCanvas one(description);
-    const platform::Surface part = platform::DcSurface(one.dc);
+    const platform::Surface part = platform::DcSurface(one.dc());
     EXPECT_EQ(part.colorTable[0].rgbGreen, 2);
     EXPECT_EQ(part.colorTable[255].rgbBlue, 0) << "entries past biClrUsed must stay black";
 }

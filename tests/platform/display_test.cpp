@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "gdi_test_util.h"
+#include "platform_fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // MulDiv, the tick count and the program clock.
 #include <climits>
 
-#include "gdi_test_util.h"
+#include "platform_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "gdi_test_util.h"
+#include "platform_fixture.h"
 #include "support/message_capture.h"
 
 namespace {

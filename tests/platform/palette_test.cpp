@@ -4,7 +4,7 @@
 #include "gdi/gdi_objects.h"
 #include "gdi/palette_data.h"
 #include "gdi/surface.h"
-#include "gdi_test_util.h"
+#include "platform_fixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "gdi/gdi_objects.h"
-#include "gdi_test_util.h"
+#include "platform_fixture.h"
 
 namespace {
 
@@ -52,13 +52,13 @@ TEST_F(PatBltTest, FillsTheClippedRectangleAtEveryDepth) {
         const DibInfo description = GreyTable(3, c.height, c.bitCount);
         DibCanvas canvas(description);
         HBRUSH brush = CreateSolidBrush(RGB(0x40, 0x40, 0x40));
-        HGDIOBJ previous = SelectObject(canvas.dc, brush);
-        EXPECT_TRUE(PatBlt(canvas.dc, 1, 1, 10, 10, PATCOPY));
+        HGDIOBJ previous = SelectObject(canvas.dc(), brush);
+        EXPECT_TRUE(PatBlt(canvas.dc(), 1, 1, 10, 10, PATCOPY));
         const int stride = static_cast<int>(c.rows[0].size());
         std::vector<std::string> rows;
-        for (int r = 0; r < 4; ++r) rows.push_back(RowBytes(canvas.bits, stride, r, 0x40));
+        for (int r = 0; r < 4; ++r) rows.push_back(RowBytes(canvas.bits(), stride, r, 0x40));
         EXPECT_EQ(rows, c.rows);
-        SelectObject(canvas.dc, previous);
+        SelectObject(canvas.dc(), previous);
         DeleteObject(brush);
     }
 }
@@ -68,15 +68,15 @@ TEST_F(PatBltTest, TrueColourPixelsAreBlueGreenRed) {
         SCOPED_TRACE(bitCount);
         DibCanvas canvas(DibInfo(1, -1, bitCount));
         HBRUSH brush = CreateSolidBrush(RGB(0x11, 0x22, 0x33));
-        HGDIOBJ previous = SelectObject(canvas.dc, brush);
-        PatBlt(canvas.dc, 0, 0, 1, 1, PATCOPY);
-        EXPECT_EQ(canvas.bits[0], 0x33);
-        EXPECT_EQ(canvas.bits[1], 0x22);
-        EXPECT_EQ(canvas.bits[2], 0x11);
+        HGDIOBJ previous = SelectObject(canvas.dc(), brush);
+        PatBlt(canvas.dc(), 0, 0, 1, 1, PATCOPY);
+        EXPECT_EQ(canvas.bits()[0], 0x33);
+        EXPECT_EQ(canvas.bits()[1], 0x22);
+        EXPECT_EQ(canvas.bits()[2], 0x11);
         if (bitCount == 32) {
-            EXPECT_EQ(canvas.bits[3], 0);
+            EXPECT_EQ(canvas.bits()[3], 0);
         }
-        SelectObject(canvas.dc, previous);
+        SelectObject(canvas.dc(), previous);
         DeleteObject(brush);
     }
 }
@@ -97,10 +97,10 @@ TEST_F(PatBltTest, EightBitsTakeTheNearestTableEntry) {
     for (const Case c : {Case{RGB(250, 10, 0), 1}, Case{RGB(0, 0, 120), 2},
                          Case{RGB(180, 150, 20), 3}, Case{RGB(255, 255, 250), 4}}) {
         HBRUSH brush = CreateSolidBrush(c.color);
-        HGDIOBJ previous = SelectObject(canvas.dc, brush);
-        PatBlt(canvas.dc, x, 0, 1, 1, PATCOPY);
-        EXPECT_EQ(canvas.bits[x], c.index) << "colour 0x" << std::hex << c.color;
-        SelectObject(canvas.dc, previous);
+        HGDIOBJ previous = SelectObject(canvas.dc(), brush);
+        PatBlt(canvas.dc(), x, 0, 1, 1, PATCOPY);
+        EXPECT_EQ(canvas.bits()[x], c.index) << "colour 0x" << std::hex << c.color;
+        SelectObject(canvas.dc(), previous);
         DeleteObject(brush);
         ++x;
     }
@@ -110,26 +110,26 @@ TEST_F(PatBltTest, RopsAndEdgeCases) {
     const DibInfo description = GreyTable(4, -2);
     DibCanvas canvas(description);
     const std::vector<uint8_t> zeros(8, 0);
-    const auto bytes = [&] { return std::vector<uint8_t>(canvas.bits, canvas.bits + 8); };
+    const auto bytes = [&] { return std::vector<uint8_t>(canvas.bits(), canvas.bits() + 8); };
 
-    EXPECT_TRUE(PatBlt(canvas.dc, 0, 0, 4, 2, WHITENESS));
+    EXPECT_TRUE(PatBlt(canvas.dc(), 0, 0, 4, 2, WHITENESS));
     EXPECT_EQ(bytes(), std::vector<uint8_t>(8, 255));
-    EXPECT_TRUE(PatBlt(canvas.dc, 0, 0, 4, 2, BLACKNESS));
+    EXPECT_TRUE(PatBlt(canvas.dc(), 0, 0, 4, 2, BLACKNESS));
     EXPECT_EQ(bytes(), zeros);
 
-    HGDIOBJ previous = SelectObject(canvas.dc, GetStockObject(NULL_BRUSH));
-    EXPECT_TRUE(PatBlt(canvas.dc, 0, 0, 4, 2, PATCOPY));
+    HGDIOBJ previous = SelectObject(canvas.dc(), GetStockObject(NULL_BRUSH));
+    EXPECT_TRUE(PatBlt(canvas.dc(), 0, 0, 4, 2, PATCOPY));
     EXPECT_EQ(bytes(), zeros) << "the null brush paints nothing";
 
-    SelectObject(canvas.dc, GetStockObject(WHITE_BRUSH));
-    EXPECT_TRUE(PatBlt(canvas.dc, 3, 2, -2, -1, PATCOPY)) << "negative extents turn around";
+    SelectObject(canvas.dc(), GetStockObject(WHITE_BRUSH));
+    EXPECT_TRUE(PatBlt(canvas.dc(), 3, 2, -2, -1, PATCOPY)) << "negative extents turn around";
     EXPECT_EQ(bytes(), (std::vector<uint8_t>{0, 0, 0, 0, 0, 255, 255, 0}));
-    EXPECT_TRUE(PatBlt(canvas.dc, -5, -5, 4, 4, PATCOPY));
-    EXPECT_TRUE(PatBlt(canvas.dc, INT32_MAX - 1, 0, INT32_MAX, 2, PATCOPY));
+    EXPECT_TRUE(PatBlt(canvas.dc(), -5, -5, 4, 4, PATCOPY));
+    EXPECT_TRUE(PatBlt(canvas.dc(), INT32_MAX - 1, 0, INT32_MAX, 2, PATCOPY));
     EXPECT_EQ(bytes(), (std::vector<uint8_t>{0, 0, 0, 0, 0, 255, 255, 0})) << "wholly outside";
-    EXPECT_FALSE(PatBlt(canvas.dc, 0, 0, 4, 2, SRCCOPY));
+    EXPECT_FALSE(PatBlt(canvas.dc(), 0, 0, 4, 2, SRCCOPY));
     EXPECT_EQ(bytes(), (std::vector<uint8_t>{0, 0, 0, 0, 0, 255, 255, 0}));
-    SelectObject(canvas.dc, previous);
+    SelectObject(canvas.dc(), previous);
 
     EXPECT_FALSE(PatBlt(nullptr, 0, 0, 1, 1, PATCOPY));
     HDC screen = GetDC(nullptr);

@@ -1,6 +1,6 @@
 // Window device contexts: GetDC of a live window draws into its client area's backing store.
 #include "gdi/gdi_objects.h"
-#include "gdi_test_util.h"
+#include "platform_fixture.h"
 #include "user/window.h"
 
 namespace {

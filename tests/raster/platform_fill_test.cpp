@@ -6,6 +6,7 @@
 
 #include "polvex/polvex.h"
 #include "support/library_fixture.h"
+#include "support/pixel_picture.h"
 
 namespace {
 
@@ -18,17 +19,13 @@ using FlatFiller = void (*)(const POINT *, int32_t, uint32_t);
 // An 8 x 8 bottom-up frame, top line first: '#' for red (0x00FF0000), '.' for the black
 // background, '?' for anything else.
 std::string Picture(const void *bits) {
-    std::string picture;
-    for (int line = 0; line < 8; ++line) {
-        for (int x = 0; x < 8; ++x) {
-            uint32_t pixel;
-            std::memcpy(&pixel, static_cast<const uint8_t *>(bits) + (7 - line) * 32 + 4 * x, 4);
-            pixel &= 0xFFFFFF;
-            picture += pixel == 0xFF0000 ? '#' : (pixel == 0 ? '.' : '?');
-        }
-        picture += '\n';
-    }
-    return picture;
+    const auto cell = [&](int x, int line) {
+        uint32_t pixel;
+        std::memcpy(&pixel, static_cast<const uint8_t *>(bits) + (7 - line) * 32 + 4 * x, 4);
+        pixel &= 0xFFFFFF;
+        return std::string(pixel == 0xFF0000 ? "#" : (pixel == 0 ? "." : "?"));
+    };
+    return pvtest::PixelPicture({0, 0, 8, 8}, cell);
 }
 
 TEST_F(PlatformFillTest, HostPenAndBrushStaySelectedAndOnlyTheInteriorIsPainted) {
@@ -42,6 +39,7 @@ TEST_F(PlatformFillTest, HostPenAndBrushStaySelectedAndOnlyTheInteriorIsPainted)
                  {"halftone", PvFillPolygonHalftone, -1}};
     // The platform's coverage: right and bottom borders excluded, no outline from a null pen.
     const std::string expected =
+        "\n"
         "........\n"
         ".####...\n"
         ".####...\n"

@@ -1,8 +1,6 @@
 // Guarded frames and pictures for the filler tests.
 #include "raster/raster_fixture.h"
 
-#include <cstdio>
-
 #include "core/state.h"
 
 namespace rastertest {
@@ -43,29 +41,16 @@ std::vector<long> GuardedFrame::TouchedOutside(size_t max) const {
 }
 
 std::string GuardedFrame::Numbers() const {
-    std::string text = "\n";
-    char cell[8];
-    for (int y = 0; y < lines_; ++y) {
-        for (int x = 0; x < width_; ++x) {
-            const uint8_t v = At(x, y);
-            if (v == kUntouched)
-                std::snprintf(cell, sizeof cell, "%s.", x ? " " : "");
-            else
-                std::snprintf(cell, sizeof cell, "%s%d", x ? " " : "", v);
-            text += cell;
-        }
-        text += '\n';
-    }
-    return text;
+    const auto number = [&](int x, int y) {
+        const uint8_t v = At(x, y);
+        return v == kUntouched ? std::string(".") : std::to_string(v);
+    };
+    return pvtest::PixelPicture({0, 0, width_, lines_}, number, " ");
 }
 
 std::string GuardedFrame::Shape() const {
-    std::string text = "\n";
-    for (int y = 0; y < lines_; ++y) {
-        for (int x = 0; x < width_; ++x) text += At(x, y) == kUntouched ? '.' : '#';
-        text += '\n';
-    }
-    return text;
+    return pvtest::ShapePicture({0, 0, width_, lines_},
+                                [&](int x, int y) { return At(x, y) != kUntouched; });
 }
 
 int GuardedFrame::CountWritten() const {
@@ -86,17 +71,15 @@ void RasterTest::TearDown() {
 }
 
 std::string ShapeOf(int width, int lines, const std::vector<std::vector<int>> &runsPerLine) {
-    std::string text = "\n";
-    for (int y = 0; y < lines; ++y) {
-        std::string line(static_cast<size_t>(width), '.');
-        if (y < static_cast<int>(runsPerLine.size())) {
-            const auto &runs = runsPerLine[y];
-            for (size_t k = 0; k + 1 < runs.size(); k += 2)
-                for (int x = runs[k]; x <= runs[k + 1]; ++x) line[x] = '#';
+    const auto inRun = [&](int x, int y) {
+        if (y >= static_cast<int>(runsPerLine.size())) return false;
+        const std::vector<int> &runs = runsPerLine[y];
+        for (size_t k = 0; k + 1 < runs.size(); k += 2) {
+            if (runs[k] <= x && x <= runs[k + 1]) return true;
         }
-        text += line + '\n';
-    }
-    return text;
+        return false;
+    };
+    return pvtest::ShapePicture({0, 0, width, lines}, inRun);
 }
 
 }  // namespace rastertest

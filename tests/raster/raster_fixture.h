@@ -1,5 +1,5 @@
-// Frames for the filler tests: a guarded 8-bit buffer that the library draws into, and
-// pictures of it that read well in a failure message.
+// Frames for the filler tests: a guarded 8-bit buffer that the library draws into, and its
+// pictures (support/pixel_picture.h).
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/library_fixture.h"
+#include "support/pixel_picture.h"
 
 namespace rastertest {
 
@@ -34,10 +35,10 @@ public:
     // kUntouched, at most max of them.
     std::vector<long> TouchedOutside(size_t max = 8) const;
 
-    // Screen lines top to bottom, one per text line, each pixel as its index number, or '.'
-    // for kUntouched.
+    // The frame's picture with each pixel as its index number, or '.' for kUntouched, the
+    // numbers of a line separated by spaces.
     std::string Numbers() const;
-    // The same with '#' for every written pixel and '.' for untouched ones.
+    // The frame's picture with '#' for every written pixel and '.' for untouched ones.
     std::string Shape() const;
 
     int CountWritten() const;
@@ -57,7 +58,8 @@ protected:
     void TearDown() override;
 };
 
-// A shape drawn as text lines of '#' and '.' from a list of inclusive runs per line.
+// The shape picture of a width x lines frame whose written pixels are the inclusive runs
+// (first, last, first, last, ...) of each line.
 std::string ShapeOf(int width, int lines, const std::vector<std::vector<int>> &runsPerLine);
 
 }  // namespace rastertest

@@ -1,9 +1,12 @@
 // The library's Font: placement codes against measured extents, stacked lines, the settings
 // it leaves on the device context, measuring only, and what it returns when it cannot measure.
+#include <algorithm>
 #include <climits>
+#include <cstring>
+#include <set>
 
 #include "polvex/polvex.h"
-#include "text/text_canvas.h"
+#include "text/text_fixture.h"
 
 namespace pvtest {
 namespace {
@@ -20,7 +23,7 @@ Size Unpack(uint64_t packed) {
 
 // The extent of text in the default font, as the platform measures it.
 Size Measured(const char *text) {
-    TextCanvas canvas(8, 8, 32);
+    DibCanvas canvas(TextDib(8, 8, 32));
     SIZE size{};
     EXPECT_TRUE(
         GetTextExtentPoint32A(canvas.dc(), text, static_cast<int>(std::strlen(text)), &size));
@@ -28,9 +31,9 @@ Size Measured(const char *text) {
 }
 
 // Where the opaque cell of text lands for an anchor and placement code, on a black canvas.
-Box CellOf(int x, int y, const char *placement, const char *text, int width = 640,
-           int height = 480) {
-    TextCanvas canvas(width, height, 8);
+PixelBox CellOf(int x, int y, const char *placement, const char *text, int width = 640,
+                int height = 480) {
+    DibCanvas canvas(TextDib(width, height, 8));
     canvas.Fill(kBlack);
     Font(canvas.dc(), x, y, placement, text, static_cast<int32_t>(kWhite),
          static_cast<int32_t>(kRed), nullptr, 0);
@@ -70,25 +73,25 @@ TEST_F(FontTest, PlacementCodesPutTheCellAroundTheAnchor) {
     for (const auto &c : cases) {
         const int left = c.across == Left ? x : c.across == Right ? x - s.w : cl;
         const int top = c.down == Top ? y : c.down == Bottom ? y - s.h : ct;
-        EXPECT_EQ(CellOf(x, y, c.code, text), (Box{left, top, left + s.w, top + s.h}))
+        EXPECT_EQ(CellOf(x, y, c.code, text), (PixelBox{left, top, left + s.w, top + s.h}))
             << "placement " << Shown(c.code);
     }
 }
 
 TEST_F(FontTest, CentredCornerTruncatesTheHalves) {
     // At height 13 the cell is 13 rows, so the top is 100 - 6 = 94 as with any odd height.
-    TextCanvas canvas(200, 200, 8);
+    DibCanvas canvas(TextDib(200, 200, 8));
     canvas.Fill(kBlack);
     const Size s =
         Unpack(Font(canvas.dc(), 100, 100, nullptr, "Text 1", static_cast<int32_t>(kWhite),
                     static_cast<int32_t>(kRed), nullptr, 13));
     ASSERT_EQ(s.h, 13);
     const int left = 100 - s.w / 2;
-    EXPECT_EQ(canvas.Changed(kBlack), (Box{left, 94, left + s.w, 94 + 13}));
+    EXPECT_EQ(canvas.Changed(kBlack), (PixelBox{left, 94, left + s.w, 94 + 13}));
 }
 
 TEST_F(FontTest, SecondLineGoesDirectlyBelowTheFirst) {
-    TextCanvas canvas(640, 480, 8);
+    DibCanvas canvas(TextDib(640, 480, 8));
     canvas.Fill(kBlack);
     const Size first =
         Unpack(Font(canvas.dc(), 1, 0, "tl", "FPS 60, Time 40, Score 0",
@@ -97,10 +100,10 @@ TEST_F(FontTest, SecondLineGoesDirectlyBelowTheFirst) {
         Unpack(Font(canvas.dc(), 1, first.h, "tl", "Halftone Paint", static_cast<int32_t>(kWhite),
                     static_cast<int32_t>(kBlue), nullptr, 0));
     EXPECT_EQ(first.h, 16);
-    const Box firstCell{1, 0, 1 + first.w, first.h};
-    const Box secondCell{1, first.h, 1 + second.w, first.h + second.h};
+    const PixelBox firstCell{1, 0, 1 + first.w, first.h};
+    const PixelBox secondCell{1, first.h, 1 + second.w, first.h + second.h};
     EXPECT_EQ(canvas.Changed(kBlack),
-              (Box{1, 0, 1 + std::max(first.w, second.w), first.h + second.h}));
+              (PixelBox{1, 0, 1 + std::max(first.w, second.w), first.h + second.h}));
     EXPECT_EQ(canvas.Colors(firstCell), (std::set<COLORREF>{kWhite, kRed}));
     EXPECT_EQ(canvas.Colors(secondCell), (std::set<COLORREF>{kWhite, kBlue}));
 }
@@ -109,12 +112,12 @@ TEST_F(FontTest, BottomRightCodeEndsTheCellAtTheAnchor) {
     const Size s = Measured("Score 0");
     // 'rb' puts the cell's exclusive right and bottom edges on the anchor: at (639, 479) the
     // last column and row stay free, at (640, 480) the text fills the frame's corner pixel.
-    EXPECT_EQ(CellOf(639, 479, "rb", "Score 0"), (Box{639 - s.w, 479 - s.h, 639, 479}));
-    EXPECT_EQ(CellOf(640, 480, "rb", "Score 0"), (Box{640 - s.w, 480 - s.h, 640, 480}));
+    EXPECT_EQ(CellOf(639, 479, "rb", "Score 0"), (PixelBox{639 - s.w, 479 - s.h, 639, 479}));
+    EXPECT_EQ(CellOf(640, 480, "rb", "Score 0"), (PixelBox{640 - s.w, 480 - s.h, 640, 480}));
 }
 
 TEST_F(FontTest, MeasuringOnlyChangesNothing) {
-    TextCanvas canvas(100, 40, 32);
+    DibCanvas canvas(TextDib(100, 40, 32));
     canvas.Fill(kGrey);
     HDC dc = canvas.dc();
     SetTextColor(dc, kBlue);
@@ -128,7 +131,7 @@ TEST_F(FontTest, MeasuringOnlyChangesNothing) {
         Unpack(Font(dc, 10, 10, "tl", "Measure me", kNone, static_cast<int32_t>(kRed), nullptr, 0));
     EXPECT_EQ(s.w, Measured("Measure me").w);
     EXPECT_EQ(s.h, 16) << "measured in the font made for the call, not the selected one";
-    EXPECT_EQ(canvas.Changed(kGrey), Box{});
+    EXPECT_EQ(canvas.Changed(kGrey), PixelBox{});
     EXPECT_EQ(GetTextColor(dc), kBlue);
     EXPECT_EQ(GetBkColor(dc), kGrey);
     EXPECT_EQ(GetBkMode(dc), OPAQUE);
@@ -138,7 +141,7 @@ TEST_F(FontTest, MeasuringOnlyChangesNothing) {
 }
 
 TEST_F(FontTest, DrawingLeavesItsSettingsOnTheDc) {
-    TextCanvas canvas(200, 40, 24);
+    DibCanvas canvas(TextDib(200, 40, 24));
     HDC dc = canvas.dc();
     const int live = PlatformLiveGdiObjects();
     SetBkColor(dc, kBlue);
@@ -154,20 +157,20 @@ TEST_F(FontTest, DrawingLeavesItsSettingsOnTheDc) {
 }
 
 TEST_F(FontTest, OpaqueAndTransparentBackgrounds) {
-    TextCanvas opaque(100, 20, 8), transparent(100, 20, 8);
+    DibCanvas opaque(TextDib(100, 20, 8)), transparent(TextDib(100, 20, 8));
     opaque.Fill(kBlue);
     transparent.Fill(kBlue);
     const Size s = Unpack(Font(opaque.dc(), 0, 0, "tl", "Halftone", static_cast<int32_t>(kWhite),
                                static_cast<int32_t>(kBlack), nullptr, 0));
     Font(transparent.dc(), 0, 0, "tl", "Halftone", static_cast<int32_t>(kWhite), kNone, nullptr, 0);
-    const Box cell{0, 0, s.w, s.h};
+    const PixelBox cell{0, 0, s.w, s.h};
     EXPECT_EQ(opaque.Colors(cell), (std::set<COLORREF>{kWhite, kBlack}));
     EXPECT_EQ(transparent.Colors(cell), (std::set<COLORREF>{kWhite, kBlue}));
     EXPECT_EQ(opaque.Picture(cell, kWhite), transparent.Picture(cell, kWhite));
 }
 
 TEST_F(FontTest, ReturnsTheExtentPacked) {
-    TextCanvas canvas(300, 60, 32);
+    DibCanvas canvas(TextDib(300, 60, 32));
     const uint64_t packed = Font(canvas.dc(), 0, 0, "tl", "日本語 text",
                                  static_cast<int32_t>(kWhite), kNone, nullptr, 24);
     const Size s = Unpack(packed);
@@ -181,13 +184,13 @@ TEST_F(FontTest, NothingToMeasureGivesZero) {
     EXPECT_EQ(Font(nullptr, 1, 0, "tl", "FPS", static_cast<int32_t>(kWhite), 0, nullptr, 0), 0u);
     EXPECT_EQ(Font(nullptr, 1, 0, "tl", "FPS", kNone, kNone, nullptr, 0), 0u);
 
-    TextCanvas canvas(100, 20, 8);
+    DibCanvas canvas(TextDib(100, 20, 8));
     canvas.Fill(kBlue);
     PlatformInjectFault(PLATFORM_FAULT_NO_FONTS);
     EXPECT_EQ(Font(canvas.dc(), 1, 0, "tl", "FPS", static_cast<int32_t>(kWhite), 0, nullptr, 0),
               0u);
     EXPECT_EQ(Font(canvas.dc(), 1, 0, "tl", "FPS", kNone, kNone, nullptr, 0), 0u);
-    EXPECT_EQ(canvas.Changed(kBlue), Box{});
+    EXPECT_EQ(canvas.Changed(kBlue), PixelBox{});
     PlatformInjectFault(PLATFORM_FAULT_NONE);
 
     // An empty or null text is no width and one cell high; nothing is drawn.
@@ -195,11 +198,11 @@ TEST_F(FontTest, NothingToMeasureGivesZero) {
               uint64_t{16} << 32);
     EXPECT_EQ(Font(canvas.dc(), 1, 0, "tl", nullptr, static_cast<int32_t>(kWhite), 0, nullptr, 0),
               uint64_t{16} << 32);
-    EXPECT_EQ(canvas.Changed(kBlue), Box{});
+    EXPECT_EQ(canvas.Changed(kBlue), PixelBox{});
 }
 
 TEST_F(FontTest, AnchorsFarOutsideDrawNothing) {
-    TextCanvas canvas(100, 20, 8);
+    DibCanvas canvas(TextDib(100, 20, 8));
     canvas.Fill(kBlue);
     for (const char *code : {"rb", "tl", "c"}) {
         Font(canvas.dc(), INT_MIN, INT_MIN, code, "edge", static_cast<int32_t>(kWhite), 0, nullptr,
@@ -207,7 +210,7 @@ TEST_F(FontTest, AnchorsFarOutsideDrawNothing) {
         Font(canvas.dc(), INT_MAX, INT_MAX, code, "edge", static_cast<int32_t>(kWhite), 0, nullptr,
              0);
     }
-    EXPECT_EQ(canvas.Changed(kBlue), Box{});
+    EXPECT_EQ(canvas.Changed(kBlue), PixelBox{});
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The platform's fonts and text: cell heights, lasting settings, opaque and transparent
 // drawing on every depth, UTF-8 with Japanese and placeholder glyphs, and failure cases.
 #include <climits>
+#include <set>
+#include <string>
 
-#include "text/text_canvas.h"
+#include "text/text_fixture.h"
 
 namespace pvtest {
 namespace {
@@ -21,7 +23,7 @@ SIZE Extent(HDC dc, const std::string &text) {
 }
 
 // Draws text at (x, y) in white on red (opaque) or white alone (transparent).
-void Draw(TextCanvas &canvas, int x, int y, const std::string &text, bool opaque) {
+void Draw(DibCanvas &canvas, int x, int y, const std::string &text, bool opaque) {
     SetTextColor(canvas.dc(), kWhite);
     SetBkColor(canvas.dc(), kRed);
     SetBkMode(canvas.dc(), opaque ? OPAQUE : TRANSPARENT);
@@ -30,16 +32,16 @@ void Draw(TextCanvas &canvas, int x, int y, const std::string &text, bool opaque
 
 // The white pixels that text leaves on a grey canvas, as a picture.
 std::string Glyphs(const std::string &text) {
-    TextCanvas canvas(64, 24, 32);
+    DibCanvas canvas(TextDib(64, 24, 32));
     canvas.Fill(kGrey);
     Draw(canvas, 0, 0, text, false);
-    return canvas.Picture(Box{0, 0, 64, 24}, kWhite);
+    return canvas.Picture(PixelBox{0, 0, 64, 24}, kWhite);
 }
 
 using TextOutput = TextTest;
 
 TEST_F(TextOutput, HeightSelectsTheCellOrTheEm) {
-    TextCanvas canvas(8, 8, 32);
+    DibCanvas canvas(TextDib(8, 8, 32));
     ASSERT_TRUE(canvas.ready());
     // 0 is the default face at its default cell; positive heights are whole cells; negative
     // ones are the em, to which the face's leading and descent are added.
@@ -63,7 +65,7 @@ TEST_F(TextOutput, HeightSelectsTheCellOrTheEm) {
 }
 
 TEST_F(TextOutput, WidthIsTheSumOfTheAdvances) {
-    TextCanvas canvas(8, 8, 32);
+    DibCanvas canvas(TextDib(8, 8, 32));
     const SIZE one = Extent(canvas.dc(), "W");
     const SIZE i = Extent(canvas.dc(), "i");
     EXPECT_EQ(Extent(canvas.dc(), "WWWi").cx, 3 * one.cx + i.cx);
@@ -71,7 +73,7 @@ TEST_F(TextOutput, WidthIsTheSumOfTheAdvances) {
 }
 
 TEST_F(TextOutput, SettingsLastOnTheDc) {
-    TextCanvas canvas(40, 20, 32);
+    DibCanvas canvas(TextDib(40, 20, 32));
     HDC dc = canvas.dc();
     EXPECT_EQ(GetTextColor(dc), kBlack);
     EXPECT_EQ(GetBkColor(dc), kWhite);
@@ -96,12 +98,12 @@ TEST_F(TextOutput, SettingsLastOnTheDc) {
 class TextOnDepth : public TextTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(TextOnDepth, OpaqueFillsExactlyTheCellInTwoColours) {
-    TextCanvas canvas(64, 32, GetParam());
+    DibCanvas canvas(TextDib(64, 32, GetParam()));
     ASSERT_TRUE(canvas.ready());
     canvas.Fill(kGrey);
     const SIZE size = Extent(canvas.dc(), "Hg");
     Draw(canvas, 5, 3, "Hg", true);
-    const Box cell{5, 3, 5 + size.cx, 3 + size.cy};
+    const PixelBox cell{5, 3, 5 + size.cx, 3 + size.cy};
     EXPECT_EQ(canvas.Changed(kGrey), cell);
     // One-bit glyphs: nothing between the text colour and the background.
     EXPECT_EQ(canvas.Colors(cell), (std::set<COLORREF>{kWhite, kRed}))
@@ -110,26 +112,26 @@ TEST_P(TextOnDepth, OpaqueFillsExactlyTheCellInTwoColours) {
 }
 
 TEST_P(TextOnDepth, TransparentLeavesTheCellAlone) {
-    TextCanvas opaque(64, 32, GetParam());
+    DibCanvas opaque(TextDib(64, 32, GetParam()));
     opaque.Fill(kGrey);
     Draw(opaque, 5, 3, "Hg", true);
-    TextCanvas transparent(64, 32, GetParam());
+    DibCanvas transparent(TextDib(64, 32, GetParam()));
     transparent.Fill(kGrey);
     Draw(transparent, 5, 3, "Hg", false);
-    const Box all{0, 0, 64, 32};
+    const PixelBox all{0, 0, 64, 32};
     EXPECT_EQ(transparent.Colors(all), (std::set<COLORREF>{kWhite, kGrey}));
     EXPECT_EQ(transparent.Picture(all, kWhite), opaque.Picture(all, kWhite))
         << "the same glyph pixels with either background";
 }
 
 TEST_P(TextOnDepth, ColoursBecomeTheNearestTableEntryOnEightBits) {
-    TextCanvas canvas(64, 32, GetParam());
+    DibCanvas canvas(TextDib(64, 32, GetParam()));
     canvas.Fill(kGrey);
     const COLORREF reddish = RGB(230, 30, 20), bluish = RGB(20, 10, 220);
     SetTextColor(canvas.dc(), reddish);
     SetBkColor(canvas.dc(), bluish);
     ASSERT_TRUE(TextOutA(canvas.dc(), 0, 0, "M", 1));
-    const Box cell{0, 0, Extent(canvas.dc(), "M").cx, 16};
+    const PixelBox cell{0, 0, Extent(canvas.dc(), "M").cx, 16};
     const std::set<COLORREF> expected =
         GetParam() == 8 ? std::set<COLORREF>{kRed, kBlue} : std::set<COLORREF>{reddish, bluish};
     EXPECT_EQ(canvas.Colors(cell), expected);
@@ -145,9 +147,9 @@ TEST_F(TextOutput, JapaneseDrawsItsOwnGlyphs) {
     const std::string nichi = "日", hon = "本", box = "\xFF";
     const std::string drawn = Glyphs(nichi);
     EXPECT_NE(drawn.find('#'), std::string::npos) << "nothing drawn for 日";
-    EXPECT_NE(drawn, Glyphs(box)) << "日 fell back to the placeholder:\n" << drawn;
+    EXPECT_NE(drawn, Glyphs(box)) << "日 fell back to the placeholder:" << drawn;
     EXPECT_NE(drawn, Glyphs(hon));
-    TextCanvas canvas(8, 8, 32);
+    DibCanvas canvas(TextDib(8, 8, 32));
     EXPECT_GE(Extent(canvas.dc(), "日本語").cx, 3 * 10) << "CJK characters are about an em wide";
 }
 
@@ -155,10 +157,10 @@ TEST_F(TextOutput, UnknownCharactersAndBadBytesDrawAHollowBox) {
     const std::string box = Glyphs("\xFF");
     EXPECT_EQ(Glyphs("\xF4\x8F\xBF\xBD"), box) << "U+10FFFD, which no font has";
     EXPECT_EQ(Glyphs("\x01"), box) << "a control character";
-    TextCanvas canvas(64, 24, 32);
+    DibCanvas canvas(TextDib(64, 24, 32));
     canvas.Fill(kGrey);
     Draw(canvas, 0, 0, "\xFF", false);
-    const Box drawn = canvas.Changed(kGrey);
+    const PixelBox drawn = canvas.Changed(kGrey);
     ASSERT_FALSE(drawn.empty()) << "the placeholder is visible";
     EXPECT_GE(drawn.right - drawn.left, 3);
     EXPECT_GE(drawn.bottom - drawn.top, 3);
@@ -177,7 +179,7 @@ TEST_F(TextOutput, UnknownCharactersAndBadBytesDrawAHollowBox) {
 }
 
 TEST_F(TextOutput, WithoutFontsTextCallsFailAndDrawNothing) {
-    TextCanvas canvas(40, 20, 8);
+    DibCanvas canvas(TextDib(40, 20, 8));
     canvas.Fill(kGrey);
     HFONT font = MakeFont(0);
     PlatformInjectFault(PLATFORM_FAULT_NO_FONTS);
@@ -187,7 +189,7 @@ TEST_F(TextOutput, WithoutFontsTextCallsFailAndDrawNothing) {
     EXPECT_EQ(size.cx, 0);
     EXPECT_EQ(size.cy, 0);
     EXPECT_FALSE(TextOutA(canvas.dc(), 0, 0, "abc", 3));
-    EXPECT_EQ(canvas.Changed(kGrey), Box{});
+    EXPECT_EQ(canvas.Changed(kGrey), PixelBox{});
     // The same font works once fonts are back.
     PlatformInjectFault(PLATFORM_FAULT_NONE);
     EXPECT_TRUE(TextOutA(canvas.dc(), 0, 0, "abc", 3));
@@ -197,7 +199,7 @@ TEST_F(TextOutput, WithoutFontsTextCallsFailAndDrawNothing) {
 }
 
 TEST_F(TextOutput, RefusesBadArguments) {
-    TextCanvas canvas(40, 20, 32);
+    DibCanvas canvas(TextDib(40, 20, 32));
     SIZE size{};
     EXPECT_FALSE(GetTextExtentPoint32A(nullptr, "a", 1, &size));
     EXPECT_FALSE(GetTextExtentPoint32A(canvas.dc(), "a", -1, &size));
@@ -215,23 +217,23 @@ TEST_F(TextOutput, RefusesBadArguments) {
 }
 
 TEST_F(TextOutput, ClipsToTheBitmap) {
-    TextCanvas canvas(20, 10, 32);
+    DibCanvas canvas(TextDib(20, 10, 32));
     canvas.Fill(kGrey);
     Draw(canvas, -7, -5, "WW", true);
     EXPECT_EQ(canvas.Changed(kGrey).left, 0);
     EXPECT_EQ(canvas.Changed(kGrey).top, 0);
     canvas.Fill(kGrey);
     Draw(canvas, 15, 6, "WW", true);
-    EXPECT_EQ(canvas.Changed(kGrey), (Box{15, 6, 20, 10}));
+    EXPECT_EQ(canvas.Changed(kGrey), (PixelBox{15, 6, 20, 10}));
     canvas.Fill(kGrey);
     Draw(canvas, INT_MAX - 5, 0, "WW", true);
     Draw(canvas, INT_MIN + 1, INT_MIN + 1, "WW", true);
     Draw(canvas, 0, INT_MAX, "WW", true);
-    EXPECT_EQ(canvas.Changed(kGrey), Box{});
+    EXPECT_EQ(canvas.Changed(kGrey), PixelBox{});
 }
 
 TEST_F(TextOutput, SelectedFontDecidesTheSize) {
-    TextCanvas canvas(8, 8, 32);
+    DibCanvas canvas(TextDib(8, 8, 32));
     HFONT big = MakeFont(30), named = MakeFont(0, "DejaVu Sans Mono");
     HGDIOBJ stock = SelectObject(canvas.dc(), big);
     EXPECT_EQ(Extent(canvas.dc(), "x").cy, 30);
