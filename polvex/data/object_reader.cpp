@@ -1,12 +1,13 @@
 // The object data reader: one model, stored as the values of one tag of a ".q3d" file, checked
-// and loaded into the host's ObjectData record, then completed with normals, pre-lit colours
-// and shading vectors.
+// and loaded into the host's ObjectData record, then completed with the radius, normals,
+// pre-lit colours and shading vectors.
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
 #include "core/report.h"
 #include "core/state.h"
+#include "data/model_limits.h"
 #include "data/tagged_file.h"
 #include "polvex/polvex.h"
 
@@ -14,8 +15,6 @@ namespace pv {
 namespace {
 
 constexpr int32_t kMaxMaterials = 500;
-constexpr int32_t kMinCorners = 3;
-constexpr int32_t kMaxCorners = 8;
 
 constexpr char kMaterialCountRange[] =
     "Object data error. FILE:%s OBJECT:%s\nマテリアル数%.0fは範囲外です。\n1～%dで指定して下さい。";
@@ -52,13 +51,6 @@ int32_t Truncate(float value) {
 uint8_t LowByte(float value) {
     if (!std::isfinite(value) || std::fabs(value) >= 9.0e18f) return 0;
     return static_cast<uint8_t>(static_cast<uint64_t>(static_cast<int64_t>(value)));
-}
-
-// The same measure SetObjectDataColor uses for the radius, so both store the same value.
-float VertexLength(const Vector3 &v) {
-    return static_cast<float>(std::sqrt(static_cast<double>(v.x) * v.x +
-                                        static_cast<double>(v.y) * v.y +
-                                        static_cast<double>(v.z) * v.z));
 }
 
 // Reads one model from the values of its tag into model, which starts empty. Every test
@@ -135,7 +127,6 @@ bool ObjectReader::ReadVertices(ObjectData &model) {
     model.pnt = static_cast<Vector3 *>(PvAlloc(vertices * static_cast<int32_t>(sizeof(Vector3))));
     if (model.pnt == nullptr) return false;
     model.pntNum = vertices;
-    float radius = 0.0f;
     for (int32_t v = 0; v < vertices; ++v) {
         Vector3 &point = model.pnt[v];
         if (!Take(point.x) || !Take(point.y) || !Take(point.z)) return false;
@@ -145,10 +136,7 @@ bool ObjectReader::ReadVertices(ObjectData &model) {
             ReportNamed(kVertexNotFinite, file_, object_, v);
             return false;
         }
-        const float length = VertexLength(point);
-        if (length > radius) radius = length;
     }
-    model.radius = radius;
     return true;
 }
 
@@ -181,8 +169,8 @@ bool ObjectReader::ReadPolygon(int32_t j, const ObjectData &model, PlaneData &pl
     float value = 0.0f;
     if (!Take(value)) return false;
     const int32_t corners = Truncate(value);
-    if (corners < kMinCorners || corners > kMaxCorners) {
-        ReportNamed(kCornerCountRange, file_, object_, j, corners, kMaxCorners);
+    if (corners < kMinModelCorners || corners > kMaxModelCorners) {
+        ReportNamed(kCornerCountRange, file_, object_, j, corners, kMaxModelCorners);
         return false;
     }
     plane.corner = static_cast<int32_t *>(PvAlloc(corners * static_cast<int32_t>(sizeof(int32_t))));

@@ -4,8 +4,8 @@
 
 #include <locale.h>
 
-#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -14,49 +14,6 @@
 #include "polvex/polvex.h"
 
 namespace pv {
-
-int FormatText(char *text, size_t size, const char *format, ...) {
-    va_list args;
-    va_start(args, format);
-    const int length = std::vsnprintf(text, size, format, args);
-    va_end(args);
-    return length;
-}
-
-FittedNames::FittedNames(const char *file, const char *tag, size_t fixedLength) {
-    const size_t budget =
-        fixedLength < kReportBufferSize - 1 ? kReportBufferSize - 1 - fixedLength : 0;
-    const size_t fileLength = std::strlen(file);
-    const size_t tagLength = std::strlen(tag);
-    size_t tagRoom = tagLength < budget / 2 ? tagLength : budget / 2;
-    size_t fileRoom = budget - tagRoom;
-    if (fileRoom > fileLength) {
-        fileRoom = fileLength;
-        tagRoom = budget - fileLength;
-    }
-    auto isContinuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
-    constexpr size_t kMark = 3;  // "..."
-
-    file_[0] = '\0';
-    if (fileLength <= fileRoom) {
-        std::memcpy(file_, file, fileLength + 1);
-    } else if (fileRoom >= kMark) {
-        size_t start = fileLength - (fileRoom - kMark);
-        while (start < fileLength && isContinuation(file[start])) ++start;
-        std::memcpy(file_, "...", kMark);
-        std::memcpy(file_ + kMark, file + start, fileLength - start + 1);
-    }
-    tag_[0] = '\0';
-    if (tagLength <= tagRoom) {
-        std::memcpy(tag_, tag, tagLength + 1);
-    } else if (tagRoom >= kMark) {
-        size_t end = tagRoom - kMark;
-        while (end > 0 && isContinuation(tag[end])) --end;
-        std::memcpy(tag_, tag, end);
-        std::memcpy(tag_ + end, "...", kMark + 1);
-    }
-}
-
 namespace {
 
 constexpr char kOpenFailed[] = "ファイル'%s'がオープンできません。";
