@@ -55,7 +55,7 @@ TEST_F(GouraudFill, BlackToRedRectangleStepsRedLevels) {
             expected += "\n";
         }
         EXPECT_EQ(frame.Numbers(), expected) << "layout " << layout;
-        TearDown();
+        ClosePalette();
     }
 }
 

@@ -52,7 +52,7 @@ TEST_F(HalftoneFill, PatternOf25FollowsBufferRowsOnBothLayoutsAndOrders) {
             EXPECT_EQ(frame.Numbers(), Expected25(bottomUp, layout))
                 << "layout " << layout << (bottomUp ? " bottom-up" : " top-down");
         }
-        TearDown();
+        ClosePalette();
     }
 }
 

@@ -137,7 +137,7 @@ TEST_F(SolidFill, ColoursBecomeCubeIndicesOfTheLayout) {
                 << "layout " << layout << " colour " << std::hex << c.color;
             EXPECT_EQ(frame.CountWritten(), 16);
         }
-        TearDown();
+        ClosePalette();
     }
 }
 

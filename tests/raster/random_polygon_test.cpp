@@ -63,7 +63,7 @@ TEST_F(RandomPolygons, WriteOnlyInsideTheFrame) {
             }
             EXPECT_GT(frame.CountWritten(), 0);
         }
-        TearDown();
+        ClosePalette();
     }
 }
 

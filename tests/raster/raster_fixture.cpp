@@ -2,6 +2,7 @@
 #include "raster/raster_fixture.h"
 
 #include "core/state.h"
+#include "polvex/polvex.h"
 
 namespace rastertest {
 
@@ -64,9 +65,27 @@ void RasterTest::OpenPalette(int layout) {
     Open(layout ? PLATFORM_DISPLAY_PALETTE_ALT : PLATFORM_DISPLAY_PALETTE);
 }
 
-void RasterTest::TearDown() {
+namespace {
+
+// The library must never free or write a buffer the test owns once the test lets go of it.
+void DetachFrame() {
     pv::g_state.frameBits = nullptr;
     pv::g_state.frameWidth = pv::g_state.frameHeight = pv::g_state.frameStride = 0;
+}
+
+}  // namespace
+
+void RasterTest::ClosePalette() {
+    DetachFrame();
+    if (!pv::g_state.opened) return;
+    messages.clear();
+    ClosePolvex();
+    EXPECT_EQ(messages.boxes().size(), 0u)
+        << "closing reported: " << (messages.boxes().empty() ? "" : messages.boxes()[0].text);
+}
+
+void RasterTest::TearDown() {
+    DetachFrame();
     LibraryTest::TearDown();
 }
 

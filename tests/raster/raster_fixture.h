@@ -1,5 +1,5 @@
-// Frames for the filler tests: a guarded 8-bit buffer that the library draws into, and its
-// pictures (support/pixel_picture.h).
+// Frames for the filler tests: a guarded 8-bit buffer that the library draws into, its pictures
+// (support/pixel_picture.h), and a fixture that can close the library between cases.
 #pragma once
 
 #include <cstdint>
@@ -51,10 +51,13 @@ private:
 };
 
 // Opens the library on a palette display (layout 0 or 1) and closes it after the test; the
-// frame state is cleared again before closing so that the library never frees test buffers.
+// frame state is cleared before closing so that the library never frees test buffers.
 class RasterTest : public pvtest::LibraryTest {
 protected:
     void OpenPalette(int layout = 0);
+    // Detaches the test's frame and closes the library, failing the test when closing reports
+    // anything, so that a case can open it again on another layout.
+    void ClosePalette();
     void TearDown() override;
 };
 
