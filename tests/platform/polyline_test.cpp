@@ -1,0 +1,86 @@
+// The platform's Polyline, which draws the wireframe: the selected pen, open ends, clipping.
+#include <string>
+
+#include "gdi/gdi_objects.h"
+#include "platform_fixture.h"
+
+namespace {
+
+using pvtest::DibCanvas;
+using pvtest::DibInfo;
+
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+class PolylineTest : public pvtest::PlatformTest {};
+
+// A black 16x8 frame like the library's: bottom-up, on 8 bits with the first layout of the
+// system halftone palette, whose entries all differ.
+DibInfo Frame(int bitCount) {
+    DibInfo description(16, 8, bitCount);
+    const auto &palette = platform::HalftonePalette(0);
+    for (int i = 0; i < 256; ++i)
+        description.colors[i] = {palette[i].peBlue, palette[i].peGreen, palette[i].peRed, 0};
+    return description;
+}
+
+// '#' where the pixel differs from black.
+std::string Picture(const DibCanvas &frame) {
+    return pvtest::ShapePicture(frame.area(),
+                                [&](int x, int y) { return frame.Color(x, y) != kBlack; });
+}
+
+// The last point (1, 6) stays unpainted; (6, 1) and (6, 5) are painted once, by the segment
+// that starts there.
+TEST_F(PolylineTest, SegmentsLeaveOutTheirLastPixelAndTheNullPenDrawsNothing) {
+    for (const int bitCount : {8, 32}) {
+        DibCanvas frame(Frame(bitCount));
+        ASSERT_TRUE(frame.ready());
+        frame.Fill(kBlack);
+        HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+        HGDIOBJ previous = SelectObject(frame.dc(), pen);
+        const POINT corner[] = {{2, 1}, {6, 1}, {6, 5}, {1, 6}};
+        EXPECT_TRUE(Polyline(frame.dc(), corner, 4));
+        EXPECT_FALSE(Polyline(frame.dc(), corner, 1));
+        SelectObject(frame.dc(), GetStockObject(NULL_PEN));
+        const POINT across[] = {{0, 7}, {15, 7}};
+        EXPECT_TRUE(Polyline(frame.dc(), across, 2));
+        EXPECT_EQ(Picture(frame),
+                  "\n"
+                  "................\n"
+                  "..#####.........\n"
+                  "......#.........\n"
+                  "......#.........\n"
+                  "......#.........\n"
+                  "....###.........\n"
+                  "..##............\n"
+                  "................\n")
+            << bitCount << " bits";
+        SelectObject(frame.dc(), previous);
+        DeleteObject(pen);
+    }
+}
+
+TEST_F(PolylineTest, EightBitPenIsTheNearestColourTableEntryAndLinesAreClipped) {
+    DibCanvas frame(Frame(8));
+    ASSERT_TRUE(frame.ready());
+    frame.Fill(kBlack);
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(250, 6, 4));
+    HGDIOBJ previous = SelectObject(frame.dc(), pen);
+    const POINT far[] = {{-2000000000, 3}, {2000000000, 3}, {2000000000, -2000000000}};
+    EXPECT_TRUE(Polyline(frame.dc(), far, 3));
+    SelectObject(frame.dc(), previous);
+    DeleteObject(pen);
+    for (int x = 0; x < 16; ++x) EXPECT_EQ(frame.Color(x, 3), RGB(255, 0, 0)) << x;
+    EXPECT_EQ(Picture(frame),
+              "\n"
+              "................\n"
+              "................\n"
+              "................\n"
+              "################\n"
+              "................\n"
+              "................\n"
+              "................\n"
+              "................\n");
+}
+
+}  // namespace
