@@ -2,31 +2,34 @@
 // share of memset's throughput over the same number of bytes measured in the same run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "core/state.h"
+#include "platform/control.h"
 #include "polvex/polvex.h"
 
 namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
 
-std::vector<uint8_t> &Frame() {
-    static std::vector<uint8_t> frame(static_cast<size_t>(kWidth) * kHeight);
-    return frame;
-}
+// Rows of 640 bytes are already whole words, so the frame has no padding.
+constexpr size_t kFrameBytes = static_cast<size_t>(kWidth) * kHeight;
 
-// The fillers read only the frame state, so the benchmark points it at its own buffer on an
-// emulated palette display without opening the library.
-void AttachFrame() {
-    pv::g_state.paletteDevice = 1;
-    pv::g_state.halftoneVariant = 0;
-    pv::g_state.frameBits = Frame().data();
-    pv::g_state.frameWidth = kWidth;
-    pv::g_state.frameHeight = -kHeight;
-    pv::g_state.frameStride = kWidth;
+// The library's frame buffer, top row first, on the emulated palette display (first layout).
+uint8_t *g_frame = nullptr;
+
+bool OpenFrame() {
+    PlatformSetDisplay(PLATFORM_DISPLAY_PALETTE);
+    if (OpenPolvex(0) != 1) return false;
+    void *bits = nullptr;
+    if (ResizePolvex(nullptr, kWidth, -kHeight) != nullptr) {
+        GetVirtualScreen(nullptr, &bits, nullptr, nullptr);
+    }
+    g_frame = static_cast<uint8_t *>(bits);
+    return g_frame != nullptr;
 }
 
 struct Shape {
@@ -51,16 +54,14 @@ const char *ShapeName(int which) {
 }
 
 int PaintedPixels(const Shape &shape) {
-    std::fill(Frame().begin(), Frame().end(), 0);
+    std::fill(g_frame, g_frame + kFrameBytes, 0);
     PvFillPolygon(shape.points.data(), static_cast<int32_t>(shape.points.size()), 0xFFFFFF);
-    int count = 0;
-    for (uint8_t byte : Frame()) count += byte != 0;
-    return count;
+    return static_cast<int>(kFrameBytes - std::count(g_frame, g_frame + kFrameBytes, 0));
 }
 
 // memset of the same number of bytes, timed here so that both figures come from one run.
 double MemsetBytesPerSecond(size_t bytes) {
-    uint8_t *target = Frame().data();
+    uint8_t *target = g_frame;
     size_t repeats = 0;
     const auto start = std::chrono::steady_clock::now();
     auto now = start;
@@ -79,7 +80,6 @@ enum Filler { kSolid, kHalftone, kGouraud };
 
 void BM_Fill(benchmark::State &state) {
     const Filler filler = static_cast<Filler>(state.range(0));
-    AttachFrame();
     const Shape shape = MakeShape(static_cast<int>(state.range(1)));
     const int pixels = PaintedPixels(shape);
     const double memsetRate = MemsetBytesPerSecond(static_cast<size_t>(pixels));
@@ -114,4 +114,12 @@ BENCHMARK(BM_Fill)->ArgsProduct({{kSolid, kHalftone, kGouraud}, {0, 1, 2}})->Use
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    setenv("POLVEX_BACKEND", "headless", 0);
+    if (!OpenFrame()) return 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ClosePolvex();
+    return 0;
+}

@@ -14,7 +14,8 @@ int main(int argc, char **argv) {
     const std::string directory = argc > 1 ? argv[1] : "docs";
     PlatformSetDisplay(PLATFORM_DISPLAY_PALETTE);
     if (!OpenPolvex(1)) return 1;
-    if (!ResizePolvex(nullptr, 640, 480)) {
+    constexpr int kWidth = 640, kHeight = 480;
+    if (!ResizePolvex(nullptr, kWidth, kHeight)) {
         ClosePolvex();
         return 1;
     }
@@ -25,7 +26,7 @@ int main(int argc, char **argv) {
         PvPatBlt(0);
         const int32_t drawn = Polvex(scene.count(), scene.records.data());
         const std::string path = directory + "/render_mode" + std::to_string(mode) + ".png";
-        const bool written = pvscene::WriteFramePng(path);
+        const bool written = pvscene::WriteFramePng(path, kWidth, kHeight);
         std::printf("mode %3d: %4d polygons -> %s%s\n", mode, drawn, path.c_str(),
                     written ? "" : " (not written)");
         if (!written) status = 1;

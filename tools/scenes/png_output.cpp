@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/state.h"
+#include "polvex/polvex.h"
 
 namespace pvscene {
 
@@ -64,23 +64,36 @@ bool WritePng32(const std::string &path, const uint32_t *pixels, int width, int 
     return WriteRgbRows(path, rgb, width, height);
 }
 
-bool WriteFramePng(const std::string &path) {
-    const pv::LibraryState &s = pv::g_state;
-    const int width = s.frameWidth, height = pv::FrameLines();
-    if (s.frameBits == nullptr || width <= 0 || height <= 0) return false;
-    const bool topDown = s.frameHeight < 0;
-    if (s.bitmapInfo.header.biBitCount == 8) {
-        return WritePng8(path, s.frameBits, width, height, s.frameStride, topDown,
-                         s.bitmapInfo.colors);
+bool WriteFramePng(const std::string &path, int width, int height) {
+    HDC dc = nullptr;
+    void *bits = nullptr;
+    HPALETTE palette = nullptr;
+    GetVirtualScreen(&dc, &bits, nullptr, &palette);
+    const bool topDown = height < 0;
+    const int lines = topDown ? -height : height;
+    if (bits == nullptr || width <= 0 || lines <= 0) return false;
+    const uint8_t *frame = static_cast<const uint8_t *>(bits);
+    // The frame is a DIB section of the display's depth, rows padded to whole 32-bit words.
+    const int bitCount = GetDeviceCaps(dc, BITSPIXEL);
+    const int stride = (bitCount * width + 31) / 32 * 4;
+    if (bitCount == 8) {
+        // The frame's colour table is the library's palette.
+        PALETTEENTRY entries[256];
+        if (palette == nullptr || GetPaletteEntries(palette, 0, 256, entries) != 256) return false;
+        RGBQUAD colors[256];
+        for (int i = 0; i < 256; ++i) {
+            colors[i] = {entries[i].peBlue, entries[i].peGreen, entries[i].peRed,
+                         entries[i].peFlags};
+        }
+        return WritePng8(path, frame, width, lines, stride, topDown, colors);
     }
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-        const int row = topDown ? y : height - 1 - y;
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * lines);
+    for (int y = 0; y < lines; ++y) {
+        const int row = topDown ? y : lines - 1 - y;
         std::memcpy(&pixels[static_cast<size_t>(y) * width],
-                    s.frameBits + static_cast<size_t>(row) * s.frameStride,
-                    static_cast<size_t>(width) * 4);
+                    frame + static_cast<size_t>(row) * stride, static_cast<size_t>(width) * 4);
     }
-    return WritePng32(path, pixels.data(), width, height);
+    return WritePng32(path, pixels.data(), width, lines);
 }
 
 }  // namespace pvscene

@@ -17,7 +17,9 @@ bool WritePng8(const std::string &path, const uint8_t *bits, int width, int heig
 // Writes 0x00RRGGBB pixels (blue in the lowest byte), top row first.
 bool WritePng32(const std::string &path, const uint32_t *pixels, int width, int height);
 
-// Writes the current frame buffer (any row order) as an RGB PNG. False when it cannot.
-bool WriteFramePng(const std::string &path);
+// Writes the library's current frame buffer as an RGB PNG, reached through GetVirtualScreen;
+// width and height are the ones given to ResizePolvex (a negative height: top row first).
+// False when there is no frame or the file cannot be written.
+bool WriteFramePng(const std::string &path, int width, int height);
 
 }  // namespace pvscene
