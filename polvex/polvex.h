@@ -1,9 +1,10 @@
 /* Polvex: a software 3D library drawing into an 8-bit palette frame buffer. The one public
  * header: shared records first, then the exported functions by family. Plain C.
  *
- * Conventions: functions that can fail return 1 for success and 0 for failure; colours are
- * 0x00BBGGRR; angles are int32 with 4096 units to a full turn; pixels count x to the right
- * and y downward from the top-left pixel. */
+ * Conventions: functions that can fail return 1 for success and 0 for failure, unless their
+ * comment says otherwise (the data readers return a count); colours are 0x00BBGGRR; angles are
+ * int32 with 4096 units to a full turn; pixels count x to the right and y downward from the
+ * top-left pixel. */
 #ifndef POLVEX_POLVEX_H
 #define POLVEX_POLVEX_H
 
@@ -103,25 +104,31 @@ POLVEX_API void ClosePolvex(void);                  /* frees everything, reports
 
 POLVEX_API void *PvAlloc(int32_t size);                /* new tracked block, or null */
 POLVEX_API void *PvReAlloc(void *block, int32_t size); /* resized tracked block, or null */
-POLVEX_API void *PvFree(void *block);                  /* releases a tracked block */
-POLVEX_API void PvAllFree(void);                       /* releases all, writes pvdebug.txt */
+/* PvFree leaves any pointer the allocator does not track (null included) alone, and returns
+ * block unchanged either way: `block = PvFree(block);` does not clear the host's pointer. */
+POLVEX_API void *PvFree(void *block); /* releases a tracked block */
+POLVEX_API void PvAllFree(void);      /* releases all, writes pvdebug.txt */
 
 /* ---- Scene settings ------------------------------------------------------------------- */
 
 POLVEX_API void SetScreenDistance(float distance); /* projection distance, > 0 */
-POLVEX_API float GetScreenDistance(void);
-POLVEX_API void SetCenter(float x, float y); /* projection centre offset, pixels */
-POLVEX_API void GetCenter(float *x, float *y);
-POLVEX_API void SetClipDistance(float distance); /* near-plane depth, > 0 */
-POLVEX_API float GetClipDistance(void);
-POLVEX_API void SetModelMode(int32_t mode); /* one of PV_MODE_*; others stored as given */
-POLVEX_API int32_t GetModelMode(void);
+POLVEX_API float GetScreenDistance(void);          /* current projection distance */
+POLVEX_API void SetCenter(float x, float y);       /* projection centre offset, pixels */
+POLVEX_API void GetCenter(float *x, float *y);     /* current offset; a null pointer is skipped */
+POLVEX_API void SetClipDistance(float distance);   /* near-plane depth, > 0 */
+POLVEX_API float GetClipDistance(void);            /* current near-plane depth */
+POLVEX_API void SetModelMode(int32_t mode);        /* one of PV_MODE_*; others stored as given */
+POLVEX_API int32_t GetModelMode(void); /* current mode (Gouraud reads halftone off palette) */
 POLVEX_API void SetLight(const float *direction, float ambient); /* direction of travel */
-POLVEX_API void GetLight(float *direction, float *ambient);
-POLVEX_API float FSin(int32_t angle); /* 4096 units per turn */
-POLVEX_API float FCos(int32_t angle);
+POLVEX_API void GetLight(float *direction, float *ambient);      /* unit direction; null skipped */
+POLVEX_API float FSin(int32_t angle); /* sine, 4096 units per turn; 0 while closed */
+POLVEX_API float FCos(int32_t angle); /* cosine, 4096 units per turn; 0 while closed */
+/* Points the renderer at the host's own frame. A null or non-positive argument keeps the
+ * current value; as height must be positive, a frame set this way is bottom-up. */
 POLVEX_API void SetVirtualScreen(HDC dc, void *bits, HBITMAP bitmap, void *unused, int32_t width,
                                  int32_t height, int32_t stride);
+/* The frame's memory DC, pixel bits, bitmap and palette (null off palette displays); a null
+ * pointer is skipped. */
 POLVEX_API void GetVirtualScreen(HDC *dc, void **bits, HBITMAP *bitmap, HPALETTE *palette);
 
 /* ---- Frame buffer and palette --------------------------------------------------------- */
@@ -140,15 +147,20 @@ POLVEX_API uint64_t Font(HDC dc, int32_t x, int32_t y, const char *placement, co
 
 /* ---- Data files and models ------------------------------------------------------------ */
 
+/* The values of one tag of a text file, in a new tracked array at *data (release it with
+ * PvFree). Both return the number of values read, 0 on failure, not the 1 / 0 of the rest. */
 POLVEX_API int32_t ReadDataInt(int32_t **data, const char *fileName, const char *tagName);
 POLVEX_API int32_t ReadDataFloat(float **data, const char *fileName, const char *tagName);
-POLVEX_API void FreeObjectData(ObjectData *object);
-POLVEX_API int32_t SetObjectDataColor(ObjectData *object);         /* normals, pre-lit colours */
+POLVEX_API void FreeObjectData(ObjectData *object); /* releases the arrays, leaves it empty */
+POLVEX_API int32_t SetObjectDataColor(ObjectData *object); /* radius, normals, pre-lit colours */
 POLVEX_API int32_t SetObjectDataShadingVector(ObjectData *object); /* vertex normals */
+/* Loads the model stored under tag objectName, complete with SetObjectDataColor and
+ * SetObjectDataShadingVector; a failed read leaves the record all zero. */
 POLVEX_API int32_t ReadObjectData(ObjectData *object, const char *fileName, const char *objectName);
 
 /* ---- Placement ------------------------------------------------------------------------ */
 
+/* Fills a placement record; dirMode, dir, up and twist keep what the host set. */
 POLVEX_API void SetObjectStruct(ObjectStruct *record, int32_t visible, int32_t lighting, float x,
                                 float y, float z, int32_t yaw, int32_t pitch, int32_t roll,
                                 ObjectData *objectData);
@@ -156,14 +168,23 @@ POLVEX_API void LookAt(ObjectStruct *record, const float *point); /* aims yaw an
 
 /* ---- Point queries -------------------------------------------------------------------- */
 
-POLVEX_API void Set2DObjectPointProc(PvObjectPointProc proc);
+POLVEX_API void Set2DObjectPointProc(PvObjectPointProc proc); /* null: no callback */
+/* World positions of vertices of the record's model: those listed in indices (ended by a
+ * negative index), or the one at index. */
 POLVEX_API void GetRotatedObjectPoints(const ObjectStruct *record, const int32_t *indices,
                                        Vector3 *out);
 POLVEX_API void GetRotatedObjectPoint(const ObjectStruct *record, int32_t index, Vector3 *out);
+/* Pixel (x, y) of a vertex of object i seen by camera array[0]; 0 when nearer than the clip
+ * distance (out untouched), else 1. */
 POLVEX_API int32_t Get2DObjectPoint(const ObjectStruct *array, int32_t i, int32_t vertex,
                                     int32_t *out);
+/* Facing value of each of object i's polygons into out (> 0: turned away); 0 when the whole
+ * object is nearer than the clip distance (out untouched), else 1. */
 POLVEX_API int32_t IsObversePolygon(const ObjectStruct *array, int32_t i, float *out);
+/* Pixel (x, y) of a point given as an offset from the camera; 0 when nearer than the clip
+ * distance (out untouched), else 1. */
 POLVEX_API int32_t Get2DPoint(const ObjectStruct *camera, const float *point, int32_t *out);
+/* Get2DPoint for count points (x, y, z each), (-1, -1) for those nearer than the clip distance. */
 POLVEX_API void Get2DPoints(const ObjectStruct *camera, const float *points, int32_t count,
                             int32_t *out);
 
@@ -173,8 +194,11 @@ POLVEX_API int32_t Polvex(int32_t count, const ObjectStruct *array); /* polygons
 
 /* ---- Polygon fillers ------------------------------------------------------------------ */
 
-POLVEX_API void PvFillPolygon(const POINT *points, int32_t count, uint32_t color);
+/* Each fills one polygon of count pixel points into the frame buffer, clipped to it. */
+POLVEX_API void PvFillPolygon(const POINT *points, int32_t count, uint32_t color); /* one colour */
+/* One colour as a 4 x 4 ordered dither on palette displays, plain elsewhere. */
 POLVEX_API void PvFillPolygonHalftone(const POINT *points, int32_t count, uint32_t color);
+/* colors: one per point, interpolated; palette displays only, elsewhere nothing is drawn. */
 POLVEX_API void PvFillPolygonGouraudShading(const POINT *points, int32_t count,
                                             const uint32_t *colors);
 
