@@ -6,15 +6,16 @@
 #include <cstdint>
 
 #include "core/state.h"
+#include "data/model_limits.h"
 #include "platform/win32.h"
 
 namespace pv {
 
-// A listed polygon has at most 12 corners: 8 model corners, plus the crossings that the
-// near-plane clipper adds when corners in front alternate with corners behind.
+// A listed polygon has at most 12 corners: kMaxModelCorners (8) model corners, plus the
+// crossings that the near-plane clipper adds when corners in front alternate with corners
+// behind.
 constexpr int kMaxEntryCorners = 12;
-// Model polygons have at most 8 corners; more could make a cut outline overflow an entry.
-constexpr int kMaxModelCorners = 8;
+static_assert(kMaxModelCorners == 8, "an entry holds a cut polygon of up to 8 corners");
 
 struct PolygonEntry {
     float depth;                              // largest camera-space depth among the corners
