@@ -9,6 +9,7 @@
 #include "orvelin/game.h"
 #include "platform/control.h"
 #include "support/message_capture.h"
+#include "support/test_folder.h"
 
 namespace gametest {
 
@@ -28,6 +29,8 @@ void CopyModels();
 // 17 ms first, so the frame limiter returns at once and each flight frame takes 0.017 s.
 class GameTest : public ::testing::Test {
 protected:
+    pvtest::TestFolder folder;  // the game reads try.q3d and writes pvdebug.txt here
+
     void SetUp() override;
     void TearDown() override;
 

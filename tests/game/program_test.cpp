@@ -14,6 +14,8 @@ namespace fs = std::filesystem;
 
 class ProgramTest : public ::testing::Test {
 protected:
+    pvtest::TestFolder folder;  // the program reads try.q3d and writes pvdebug.txt here
+
     void TearDown() override {
         platform::ResetWindowSystem();
         std::remove("pvdebug.txt");
