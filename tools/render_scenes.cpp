@@ -21,7 +21,8 @@ int main(int argc, char **argv) {
     }
     pvscene::Scene scene = pvscene::PictureScene();
     int status = 0;
-    for (int mode : {0, 1, 2, 3, 4, 999}) {
+    for (int mode : {PV_MODE_WIREFRAME, PV_MODE_SOLID, PV_MODE_HALFTONE, PV_MODE_GOURAUD,
+                     PV_MODE_DUMP, PV_MODE_NONE}) {
         SetModelMode(mode);
         PvPatBlt(0);
         const int32_t drawn = Polvex(scene.count(), scene.records.data());

@@ -10,6 +10,7 @@
 #include "render/lighting_frame.h"
 #include "render/polygon_entry.h"
 #include "render/render_scene.h"
+#include "support/pixel_picture.h"
 
 namespace pvtest {
 namespace {
@@ -252,12 +253,10 @@ TEST_F(DriverTest, TopDownFrameBufferProjectsAboutItsMiddleLine) {
     SetModelMode(PV_MODE_SOLID);
     // A square reaching 300 x 1 / 150 = 2 pixels to each side of the centre (32, 24).
     Render({Placed(Keep(MakeSquareFacingCamera(1, 255, 255, 255)), 150, 0, 0, 0)});
-    std::string painted;
-    for (int y = 20; y < 28; ++y) {
-        for (int x = 28; x < 36; ++x) painted += Pixel(x, y) == IndexOf(0) ? '.' : '#';
-        painted += '\n';
-    }
+    const std::string painted =
+        ShapePicture({28, 20, 36, 28}, [&](int x, int y) { return Pixel(x, y) != IndexOf(0); });
     EXPECT_EQ(painted,
+              "\n"
               "........\n"
               "........\n"
               "..#####.\n"

@@ -8,6 +8,7 @@
 #include "core/state.h"
 #include "render/polygon_entry.h"
 #include "render/render_scene.h"
+#include "support/pixel_picture.h"
 
 namespace pvtest {
 namespace {
@@ -17,21 +18,16 @@ protected:
     std::vector<uint8_t> Frame() const {
         return {pv::g_state.frameBits, pv::g_state.frameBits + pv::g_state.frameStride * 48};
     }
-    // The window x0..x1, y0..y1 as rows of characters: '.' black, else the key of the index.
+    // The window x0..x1, y0..y1 as rows of characters: the key of each pixel's index, '?' for
+    // an index without one.
     std::string Window(int x0, int x1, int y0, int y1,
                        const std::vector<std::pair<uint8_t, char>> &keys) const {
-        std::string text;
-        for (int y = y0; y <= y1; ++y) {
-            for (int x = x0; x <= x1; ++x) {
-                char c = '?';
-                for (const auto &[index, key] : keys) {
-                    if (Pixel(x, y) == index) c = key;
-                }
-                text += c;
+        return PixelPicture({x0, y0, x1 + 1, y1 + 1}, [&](int x, int y) {
+            for (const auto &[index, key] : keys) {
+                if (Pixel(x, y) == index) return std::string(1, key);
             }
-            text += '\n';
-        }
-        return text;
+            return std::string("?");
+        });
     }
 };
 
@@ -41,6 +37,7 @@ TEST_F(OutputTest, WireframeDrawsEachEntryAsAClosedWhiteOutline) {
     // A square of 300 x 2 / 100 = 6 pixels to each side of the centre (32, 24).
     EXPECT_EQ(Render({Placed(Keep(MakeSquareFacingCamera(2, 255, 0, 0)), 100, 0, 0)}), 1);
     EXPECT_EQ(Window(24, 40, 16, 32, {{IndexOf(0), '.'}, {IndexOf(0xFFFFFF), '#'}}),
+              "\n"
               ".................\n"
               ".................\n"
               "..#############..\n"
@@ -75,7 +72,7 @@ TEST_F(OutputTest, SolidModePaintsFarthestFirstWhateverTheListOrder) {
     const uint8_t red = prelit(near), blue = prelit(far);
     ASSERT_NE(red, blue);
     EXPECT_EQ(Window(24, 40, 24, 24, {{IndexOf(0), '.'}, {red, 'r'}, {blue, 'b'}}),
-              "..rrrrrrrrrrrrrbb\n");
+              "\n..rrrrrrrrrrrrrbb\n");
 }
 
 TEST_F(OutputTest, GouraudModeFillsEachEntryWithItsCornerColours) {
