@@ -5,6 +5,7 @@
 
 #include <png.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,15 +31,24 @@ struct HeldKey {
     int lastRepeat = -1;
 };
 
+// Polls of the queue without a finished paint that count as one frame: a program that goes on
+// without painting (its window has no client area) still reaches later events and the frame
+// limit. A painting program polls a few times a frame, far below this.
+constexpr int kIdlePollsPerFrame = 1000;
+
 struct HeadlessState {
     bool scripted = false;
     std::vector<ScriptEvent> events;
     size_t next = 0;
     int frames = 0;
+    int idlePolls = 0;  // polls since the last finished paint or idle frame
     int messages = 0;
     std::string directory;
     std::map<int, HeldKey> held;
     uint32_t virtualTime = 0;
+    bool keepRunning = false;  // the script asked to go on after its last event
+    int frameLimit = 0;        // frames after which the windows are closed; 0: no limit
+    bool ended = false;        // the backend has closed the windows once
 };
 
 HeadlessState g_headless;
@@ -137,7 +147,27 @@ void Deliver(const ScriptEvent &e) {
         case ScriptAction::Close:
             if (window) PostClose(window);
             break;
+        case ScriptAction::Keep:
+            g_headless.keepRunning = true;
+            break;
     }
+}
+
+// Ends an unattended run once, as the close button of every window would.
+void CloseAllWindows() {
+    if (g_headless.ended) return;
+    g_headless.ended = true;
+    for (HWND w : LiveWindows()) PostClose(w);
+}
+
+// The run is over when the frame limit is reached, or when a script without "keep" has
+// delivered its last event: nobody is there to close the windows.
+void EndWhenDue() {
+    const bool limitReached =
+        g_headless.frameLimit > 0 && g_headless.frames >= g_headless.frameLimit;
+    const bool scriptUsedUp = g_headless.scripted && !g_headless.keepRunning &&
+                              g_headless.next >= g_headless.events.size();
+    if (limitReached || scriptUsedUp) CloseAllWindows();
 }
 
 void RepeatHeldKeys() {
@@ -150,10 +180,25 @@ void RepeatHeldKeys() {
     }
 }
 
+// The frame limit from the environment; anything but a positive number is refused aloud.
+void ReadFrameLimit() {
+    const char *text = std::getenv("POLVEX_HEADLESS_MAX_FRAMES");
+    if (text == nullptr || *text == '\0') return;
+    char *end = nullptr;
+    const long limit = std::strtol(text, &end, 10);
+    if (*end != '\0' || limit <= 0 || limit > INT32_MAX) {
+        std::fprintf(stderr, "headless: POLVEX_HEADLESS_MAX_FRAMES=%s is not a frame count\n",
+                     text);
+        return;
+    }
+    PlatformHeadlessSetFrameLimit(static_cast<int>(limit));
+}
+
 bool Open() {
     if (const char *dir = std::getenv("POLVEX_HEADLESS_FRAMES"); dir != nullptr && *dir != '\0') {
         PlatformHeadlessSetFramesDirectory(dir);
     }
+    ReadFrameLimit();
     const char *path = std::getenv("POLVEX_HEADLESS_SCRIPT");
     if (path == nullptr || *path == '\0') return true;
     std::ifstream in(path);
@@ -174,16 +219,25 @@ void ShowWindow(HWND, bool) {}
 void DestroyWindow(HWND) {}
 
 void Present(HWND, bool frameDone) {
-    if (frameDone) ++g_headless.frames;
+    if (!frameDone) return;
+    ++g_headless.frames;
+    g_headless.idlePolls = 0;
 }
 
 void PollEvents() {
-    if (!g_headless.scripted) return;
-    while (g_headless.next < g_headless.events.size() &&
-           g_headless.events[g_headless.next].frame <= g_headless.frames) {
-        Deliver(g_headless.events[g_headless.next++]);
+    const bool timed = g_headless.scripted || g_headless.frameLimit > 0;
+    if (timed && ++g_headless.idlePolls >= kIdlePollsPerFrame) {
+        ++g_headless.frames;
+        g_headless.idlePolls = 0;
     }
-    RepeatHeldKeys();
+    if (g_headless.scripted) {
+        while (g_headless.next < g_headless.events.size() &&
+               g_headless.events[g_headless.next].frame <= g_headless.frames) {
+            Deliver(g_headless.events[g_headless.next++]);
+        }
+        RepeatHeldKeys();
+    }
+    EndWhenDue();
 }
 
 // Nothing paints while the program waits, so frame numbers cannot be reached: the next event
@@ -246,7 +300,10 @@ PLATFORM_API BOOL PlatformHeadlessSetScript(const char *text) {
     g_headless.held.clear();
     g_headless.next = 0;
     g_headless.frames = 0;
+    g_headless.idlePolls = 0;
     g_headless.messages = 0;
+    g_headless.keepRunning = false;
+    g_headless.ended = false;
     const bool wasScripted = g_headless.scripted;
     g_headless.scripted = false;
     if (text != nullptr) {
@@ -273,6 +330,12 @@ PLATFORM_API void PlatformHeadlessSetFramesDirectory(const char *directory) {
     if (g_headless.directory.empty()) return;
     std::error_code ignored;
     std::filesystem::create_directories(g_headless.directory, ignored);
+}
+
+PLATFORM_API void PlatformHeadlessSetFrameLimit(int frames) {
+    using namespace platform;
+    g_headless.frameLimit = frames > 0 ? frames : 0;
+    g_headless.ended = false;
 }
 
 PLATFORM_API int PlatformHeadlessFrameCount(void) {

@@ -45,7 +45,8 @@ std::string ReadEvent(std::istringstream &in, ScriptEvent &e) {
         {"keyup", ScriptAction::KeyUp},       {"click", ScriptAction::Click},
         {"menu", ScriptAction::Menu},         {"resize", ScriptAction::Resize},
         {"activate", ScriptAction::Activate}, {"deactivate", ScriptAction::Deactivate},
-        {"save", ScriptAction::Save},         {"close", ScriptAction::Close}};
+        {"save", ScriptAction::Save},         {"close", ScriptAction::Close},
+        {"keep", ScriptAction::Keep}};
     std::string word;
     if (!(in >> word)) return "an event is missing";
     auto found = actions.find(word);

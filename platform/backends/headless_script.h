@@ -19,7 +19,8 @@ enum class ScriptAction {
     Activate,
     Deactivate,
     Save,
-    Close
+    Close,
+    Keep
 };
 
 struct ScriptEvent {
