@@ -125,6 +125,8 @@ POLVEX_API HDC ResizePolvex(HWND window, int32_t width, int32_t height) {
 POLVEX_API void PvPatBlt(uint32_t color) {
     if (g_state.paletteDevice == 0) {
         HBRUSH brush = CreateSolidBrush(color);
+        // Without its brush the clear would paint with the one the DC holds.
+        if (brush == nullptr) return;
         HGDIOBJ previous = SelectObject(g_state.memoryDC, brush);
         // A top-down buffer has a negative height; its rectangle is the same lines.
         PatBlt(g_state.memoryDC, 0, 0, g_state.frameWidth, std::abs(g_state.frameHeight), PATCOPY);

@@ -10,6 +10,7 @@ void FillThroughPlatform(const POINT *points, int32_t count, uint32_t color) {
     HDC dc = g_state.memoryDC;
     if (dc == nullptr || points == nullptr || count < 1) return;
     HBRUSH brush = CreateSolidBrush(color);
+    if (brush == nullptr) return;  // the DC's own brush would paint the polygon instead
     HGDIOBJ previousBrush = SelectObject(dc, brush);
     HGDIOBJ previousPen = SelectObject(dc, GetStockObject(NULL_PEN));
     Polygon(dc, points, count);
