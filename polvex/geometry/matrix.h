@@ -31,7 +31,7 @@ void RotateYXZ(Matrix4 &out, int32_t ax, int32_t ay, int32_t az);
 void RotateXZY(Matrix4 &out, int32_t ax, int32_t ay, int32_t az);
 void RotateXYZ(Matrix4 &out, int32_t ax, int32_t ay, int32_t az);
 
-// atan2(y, x) in angle units (4096 per turn), truncated toward zero.
+// atan2(y, x) in angle units (4096 per turn), truncated toward zero; 0 when either is NaN.
 int32_t ToAngle(float y, float x);
 
 // The camera's view rotation (translation row zero).

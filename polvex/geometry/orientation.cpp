@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/report.h"
+#include "geometry/angle.h"
 #include "geometry/matrix.h"
 
 namespace pv {
@@ -59,7 +60,9 @@ void AimExactly(Matrix4 &out, const Vector3 &dir, int32_t twist) {
     const double n =
         std::sqrt(static_cast<double>(dir.x) * dir.x + static_cast<double>(dir.y) * dir.y +
                   static_cast<double>(dir.z) * dir.z);
-    if (n == 0.0) {
+    // A zero dir aims nowhere; neither does one whose length is not finite (a NaN, or an
+    // infinite component), which cannot be divided out.
+    if (n == 0.0 || !std::isfinite(n)) {
         IdentityMatrix(out);
         return;
     }
@@ -92,13 +95,15 @@ void AimExactly(Matrix4 &out, const Vector3 &dir, int32_t twist) {
 void CameraMatrix(Matrix4 &out, const ObjectStruct *camera) {
     const uint32_t mode = static_cast<uint32_t>(camera->dirMode);
     if (mode <= 6) {
-        kFixedOrders[mode](out, -camera->roll, -camera->pitch, -camera->yaw);
+        kFixedOrders[mode](out, NegateAngle(camera->roll), NegateAngle(camera->pitch),
+                           NegateAngle(camera->yaw));
     } else if (mode == 7) {
         const Heading hd = HeadingOf(camera->dir);
-        RotateZYX(out, -camera->twist, -hd.pitch, -hd.yaw);
+        RotateZYX(out, NegateAngle(camera->twist), NegateAngle(hd.pitch), NegateAngle(hd.yaw));
     } else if (mode == 8) {
         const Heading hd = HeadingOf(camera->dir);
-        RotateZYX(out, -RollOf(camera->up, hd, -1), -hd.pitch, -hd.yaw);
+        RotateZYX(out, NegateAngle(RollOf(camera->up, hd, -1)), NegateAngle(hd.pitch),
+                  NegateAngle(hd.yaw));
     } else {
         Report(kBadCameraMode);
         IdentityMatrix(out);

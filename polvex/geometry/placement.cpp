@@ -1,6 +1,7 @@
 // Filling and aiming placement records, and the conversion of directions to angle units.
 #include <cmath>
 
+#include "geometry/angle.h"
 #include "geometry/matrix.h"
 
 namespace pv {
@@ -8,9 +9,10 @@ namespace pv {
 // 4096 / (2 pi) as a double: atan2 gives radians, angles count 4096 units to a full turn.
 constexpr double kRadiansToAngle = 651.8986469044033;
 
+// atan2 keeps the direction of infinite arguments; a NaN argument gives angle 0.
 int32_t ToAngle(float y, float x) {
-    return static_cast<int32_t>(std::atan2(static_cast<double>(y), static_cast<double>(x)) *
-                                kRadiansToAngle);
+    return TruncToInt32(std::atan2(static_cast<double>(y), static_cast<double>(x)) *
+                        kRadiansToAngle);
 }
 
 }  // namespace pv

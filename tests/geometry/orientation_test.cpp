@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -307,6 +309,112 @@ TEST_F(OrientationTest, InvalidModeIsReportedForItsRoleEveryTime) {
     ExpectBlock(Camera(bad), kIdentity, 0.0f);
     EXPECT_TRUE(messages.boxes().empty());
     pv::g_state.messageFlag = 1;
+}
+
+// Only the low 12 bits of an angle count, so every int32 is a valid angle: the camera negates
+// them and must not overflow on INT_MIN, and every mode must treat an angle as its low bits.
+TEST_F(OrientationTest, HostileAnglesActAsTheirLowTwelveBits) {
+    const int32_t angles[] = {INT_MIN,      INT_MAX,          INT_MIN + 1,         -1, -4096, 4096,
+                              4096 * 3 + 5, -4096 * 7 + 1000, 4096 * 524287 + 4095};
+    const int n = static_cast<int>(std::size(angles));
+    for (int k = 0; k < n; ++k) {
+        const int32_t yaw = angles[k], pitch = angles[(k + 1) % n], roll = angles[(k + 2) % n];
+        for (int32_t mode = 0; mode <= 7; ++mode) {
+            SCOPED_TRACE("dirMode " + std::to_string(mode) + ", angles " + std::to_string(yaw) +
+                         " " + std::to_string(pitch) + " " + std::to_string(roll));
+            ObjectStruct hostile = Record(mode, yaw, pitch, roll);
+            ObjectStruct reduced = Record(mode, yaw & 4095, pitch & 4095, roll & 4095);
+            hostile.dir = reduced.dir = {1, -2, 3};  // dirMode 7 takes its twist about dir
+            hostile.twist = yaw;
+            reduced.twist = yaw & 4095;
+            EXPECT_TRUE(SameBits(Camera(hostile), Camera(reduced)))
+                << Block(Camera(hostile)) << Block(Camera(reduced));
+            EXPECT_TRUE(SameBits(ObjectAlone(hostile), ObjectAlone(reduced)))
+                << Block(ObjectAlone(hostile)) << Block(ObjectAlone(reduced));
+        }
+    }
+    EXPECT_TRUE(messages.boxes().empty());
+}
+
+bool FiniteRotation(const Matrix4 &m) {
+    for (float v : m.m) {
+        if (!std::isfinite(v)) return false;
+    }
+    for (int a = 0; a < 3; ++a) {
+        for (int b = 0; b < 3; ++b) {
+            const double dot =
+                double(m(a, 0)) * m(b, 0) + double(m(a, 1)) * m(b, 1) + double(m(a, 2)) * m(b, 2);
+            if (std::fabs(dot - (a == b ? 1.0 : 0.0)) > 1e-6) return false;
+        }
+    }
+    return m(0, 3) == 0 && m(1, 3) == 0 && m(2, 3) == 0 && m(3, 0) == 0 && m(3, 1) == 0 &&
+           m(3, 2) == 0 && m(3, 3) == 1;
+}
+
+// The camera's aiming modes and the object's dirMode 8 quantise dir and up to table angles,
+// so whatever the vectors hold the block is one of the table rotations: a hostile vector may
+// turn the picture, but never puts a NaN or an infinity into the matrix that every vertex
+// then goes through. A NaN carries no direction and counts as a zero angle.
+TEST_F(OrientationTest, NonFiniteOrHugeVectorsStillGiveARotationInTheQuantisedModes) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float big = std::numeric_limits<float>::max();
+    const Vector3 vectors[] = {{nan, 0, 0},      {0, nan, 0},    {1, 1, nan},    {nan, nan, nan},
+                               {inf, 0, 0},      {-inf, inf, 0}, {0, 0, -inf},   {inf, inf, inf},
+                               {big, -big, big}, {3e38f, 0, 1},  {0, 0, 1e-45f}, {-big, nan, inf}};
+    for (const Vector3 &dir : vectors) {
+        for (const Vector3 &up : vectors) {
+            for (const int32_t mode : {7, 8}) {
+                ObjectStruct e = Record(mode, 0, 0, 0);
+                e.dir = dir;
+                e.up = up;
+                e.twist = INT_MIN;
+                SCOPED_TRACE("dirMode " + std::to_string(mode) + ", dir " + std::to_string(dir.x) +
+                             " " + std::to_string(dir.y) + " " + std::to_string(dir.z) + ", up " +
+                             std::to_string(up.x) + " " + std::to_string(up.y) + " " +
+                             std::to_string(up.z));
+                EXPECT_TRUE(FiniteRotation(Camera(e))) << Block(Camera(e));
+                if (mode == 8) {
+                    EXPECT_TRUE(FiniteRotation(ObjectAlone(e))) << Block(ObjectAlone(e));
+                }
+            }
+        }
+    }
+    // A NaN in the horizontal part leaves heading and elevation at zero, as a zero dir does.
+    ObjectStruct aimed = Record(7, 0, 0, 0), level = Record(7, 0, 0, 0);
+    aimed.dir = {nan, 1, 1};
+    aimed.twist = level.twist = 300;
+    EXPECT_TRUE(SameBits(Camera(aimed), Camera(level))) << Block(Camera(aimed));
+    // An infinite component still points the way it says.
+    aimed.dir = {inf, -inf, 0};
+    EXPECT_TRUE(SameBits(Camera(aimed), Camera(Record(0, -512, 0, 300)))) << Block(Camera(aimed));
+    EXPECT_TRUE(messages.boxes().empty());
+}
+
+// The exact aim of an object's dirMode 7 divides by the length of dir. A length that is not
+// finite cannot be divided out, so such a dir aims nowhere, like a zero one: the identity.
+// A huge but finite dir is still aimed exactly.
+TEST_F(OrientationTest, ObjectAimWithoutAFiniteLengthIsTheIdentity) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Vector3 &dir : {Vector3{nan, 0, 0}, Vector3{0, 0, nan}, Vector3{inf, 0, 0},
+                               Vector3{1, -inf, 2}, Vector3{inf, inf, -inf}}) {
+        ObjectStruct e = Record(7, 0, 0, 0);
+        e.dir = dir;
+        e.twist = INT_MIN + 5;
+        SCOPED_TRACE("dir " + std::to_string(dir.x) + " " + std::to_string(dir.y) + " " +
+                     std::to_string(dir.z));
+        ExpectBlock(ObjectAlone(e), kIdentity, 0.0f);
+        EXPECT_EQ(ObjectAlone(e)(3, 0), 0.0f);
+    }
+    const float big = std::numeric_limits<float>::max(), third = std::sqrt(1.0f / 3);
+    ObjectStruct e = Record(7, 0, 0, 0);
+    e.dir = {big, -big, big};
+    const Matrix4 m = ObjectAlone(e);
+    EXPECT_TRUE(FiniteRotation(m)) << Block(m);
+    EXPECT_NEAR(m(0, 0), third, 1e-6f);
+    EXPECT_NEAR(m(0, 1), -third, 1e-6f);
+    EXPECT_NEAR(m(0, 2), third, 1e-6f);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "geometry/matrix.h"
@@ -10,6 +11,9 @@
 namespace pvtest {
 namespace {
 
+constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
 TEST(ToAngle, QuarterTurnsAndTruncationTowardZero) {
     const struct {
         float y, x;
@@ -17,6 +21,22 @@ TEST(ToAngle, QuarterTurnsAndTruncationTowardZero) {
     } cases[] = {
         {0, 1, 0},   {1, 0, 1024},  {0, -1, 2048}, {-1, 0, -1024}, {1, 1, 512}, {-0.0f, -1, -2048},
         {1, 100, 6}, {-1, 100, -6}, {1, 1000, 0},  {-1, 1000, 0},  {0, 0, 0},   {-3, 3, -512},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(pv::ToAngle(c.y, c.x), c.expected) << "ToAngle(" << c.y << ", " << c.x << ")";
+    }
+}
+
+// Infinities keep their direction; a NaN has none and gives 0 rather than an undefined
+// conversion.
+TEST(ToAngle, NonFiniteArgumentsGiveADefinedAngle) {
+    const float nan = kNan, inf = kInf;
+    const struct {
+        float y, x;
+        int32_t expected;
+    } cases[] = {
+        {inf, inf, 512}, {inf, -inf, 1536}, {-inf, 1, -1024}, {1, -inf, 2048}, {3e38f, 1, 1024},
+        {nan, 1, 0},     {1, nan, 0},       {nan, nan, 0},    {-nan, -inf, 0}, {inf, nan, 0},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(pv::ToAngle(c.y, c.x), c.expected) << "ToAngle(" << c.y << ", " << c.x << ")";
@@ -52,13 +72,16 @@ TEST(LookAt, TurnsHeadingAndElevationTowardsThePoint) {
         float from[3], to[3];
         int32_t yaw, pitch;
     } cases[] = {
-        {{0, 0, 0}, {0, 0, 10}, 0, 1024},    // straight up
-        {{0, 0, 0}, {-10, 0, 0}, 2048, 0},   // behind
-        {{0, 0, 0}, {0, 0, -10}, 0, -1024},  // straight down
-        {{3, 4, 5}, {3, 4, 5}, 0, 0},        // its own position
-        {{0, 0, 0}, {-0.0f, 0, 0}, 0, 0},    // a negative zero is still no heading
-        {{5, 5, 5}, {6, 6, 5}, 512, 0},      // half a right angle to the left
-        {{1, 1, 1}, {1, 3, 3}, 1024, 512},   // to the left and up
+        {{0, 0, 0}, {0, 0, 10}, 0, 1024},             // straight up
+        {{0, 0, 0}, {-10, 0, 0}, 2048, 0},            // behind
+        {{0, 0, 0}, {0, 0, -10}, 0, -1024},           // straight down
+        {{3, 4, 5}, {3, 4, 5}, 0, 0},                 // its own position
+        {{0, 0, 0}, {-0.0f, 0, 0}, 0, 0},             // a negative zero is still no heading
+        {{5, 5, 5}, {6, 6, 5}, 512, 0},               // half a right angle to the left
+        {{1, 1, 1}, {1, 3, 3}, 1024, 512},            // to the left and up
+        {{0, 0, 0}, {kNan, 1, 1}, 0, 0},              // no direction in a NaN
+        {{0, 0, kInf}, {1, 1, 1}, 512, -1024},        // from infinitely high up
+        {{0, 0, 0}, {kInf, -kInf, kInf}, -512, 512},  // infinities keep their direction
     };
     for (const auto &c : cases) {
         ObjectStruct record{};
