@@ -15,8 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char *kUpdateHint =
-    "To store the pictures of this run on purpose, run tools/update-golden.sh (it runs the "
-    "golden suite with POLVEX_GOLDEN_UPDATE=1), look at the pictures it lists and commit them.";
+    "run tools/update-golden.sh (it runs the golden suite with POLVEX_GOLDEN_UPDATE=1), look at "
+    "the pictures it lists and commit them.";
 
 // Writes picture as <failures>/<name><suffix>.png and returns the line that names it.
 std::string Keep(const Store &store, const std::string &name, const char *suffix, const char *what,
@@ -33,7 +33,8 @@ std::string Keep(const Store &store, const std::string &name, const char *suffix
                                    const fs::path &path, const Image &actual) {
     return ::testing::AssertionFailure()
            << "no expectation for " << name << ": " << path.string() << " does not exist.\n"
-           << Keep(store, name, ".actual", "the picture this run drew", actual) << kUpdateHint;
+           << Keep(store, name, ".actual", "the picture this run drew", actual)
+           << "To store it on purpose, " << kUpdateHint;
 }
 
 ::testing::AssertionResult Differs(const Store &store, const std::string &name,
@@ -47,7 +48,7 @@ std::string Keep(const Store &store, const std::string &name, const char *suffix
            << Keep(store, name, ".diff",
                    "difference picture (differing pixels magenta over the dimmed expectation)",
                    DifferencePicture(expected, actual))
-           << "If the change is meant: " << kUpdateHint;
+           << "If the change is meant, " << kUpdateHint;
 }
 
 ::testing::AssertionResult Write(const fs::path &path, const Image &actual, const char *why) {
@@ -83,7 +84,8 @@ Store Store::FromBuild() {
         if (writes) return Write(path, actual, "replaced an unreadable file");
         return ::testing::AssertionFailure()
                << "the expectation " << path.string() << " cannot be read: " << error << "\n"
-               << Keep(store, name, ".actual", "the picture this run drew", actual) << kUpdateHint;
+               << Keep(store, name, ".actual", "the picture this run drew", actual)
+               << "To replace it on purpose, " << kUpdateHint;
     }
     const Comparison comparison = Compare(expected, actual);
     if (comparison.Same()) return ::testing::AssertionSuccess();
