@@ -117,14 +117,14 @@ void FirstFrame(GameGolden &game) {
     game.Frame();
 }
 
-// Started with Space, flown 30 frames north, then turned left towards the outer wall and flown
-// 10 more: the ball mid-bounce nearer the west wall, with a score and less time on the line.
+// Started with Space, flown 20 frames north, then turned left towards the outer wall and flown
+// 6 more: the ball mid-bounce at the west wall, with a score and less time on the line.
 void TurnToTheWall(GameGolden &game) {
     game.Frame();
     game.Key(VK_SPACE);
-    game.Frames(30);
+    game.Frames(20);
     for (int i = 0; i < 6; ++i) game.Key(VK_LEFT);
-    game.Frames(10);
+    game.Frames(6);
 }
 
 // The first frame shows every mode on every display; a frame of play needs fewer.
