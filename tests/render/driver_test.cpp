@@ -17,11 +17,13 @@ namespace {
 
 std::vector<int32_t> g_calls;
 std::vector<pv::ScreenPoint> g_points;
+// The vertices of the model drawn: the callback's arrays hold no more than that.
+int32_t g_vertices = 0;
 
 void RecordCall(int32_t index, uint8_t *used, int32_t *points) {
     g_calls.push_back(index);
     g_points.clear();
-    for (int k = 0; k < 4; ++k)
+    for (int32_t k = 0; k < g_vertices; ++k)
         g_points.push_back({used[k] ? points[2 * k] : -7, used[k] ? points[2 * k + 1] : -7});
 }
 
@@ -30,6 +32,7 @@ protected:
     void SetUp() override {
         g_calls.clear();
         g_points.clear();
+        g_vertices = 4;  // the square's corners
     }
     ObjectData *Square() { return Keep(MakeSquareFacingCamera(10, 200, 100, 50)); }
     // The facing value of every polygon of object as seen from the camera; the query shares
@@ -198,8 +201,9 @@ TEST_F(DriverTest, ProjectionBeyondTheInt32RangeIsClamped) {
     SetModelMode(PV_MODE_NONE);
     Set2DObjectPointProc(RecordCall);
     ObjectData *wide = Keep(MakePolygonModel({{0, 0, 0}, {0, -5, 0}, {0, 3e9f, 5}}));
+    g_vertices = wide->pntNum;
     Render({Placed(wide, 30, 0, 0)});
-    ASSERT_EQ(g_points.size(), 4u);
+    ASSERT_EQ(g_points.size(), 3u);
     EXPECT_EQ(g_points[2].x, -536870912);
     EXPECT_EQ(g_points[2].y, 190);
 }
