@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   xvfb xdotool x11-utils imagemagick
   libosmesa6-dev
+  libcli11-dev
 )
 
 missing=()
