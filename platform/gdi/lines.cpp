@@ -9,18 +9,21 @@ namespace platform {
 namespace {
 
 // Offsets along the minor axis, for major steps i = first, first + 1, ...: the nearest integer
-// to i * minorLength / majorLength, halves toward the start, which is
-// (2 i minorLength + majorLength - 1) div (2 majorLength). The first value needs 66 bits; then
-// the remainder only grows by 2 minorLength per step.
+// to i * minorLength / majorLength. An exact half goes to the lower coordinate, whichever way
+// the line runs: toward the start when the minor coordinate grows, away from it when it
+// shrinks. So the offset is (2 i minorLength + majorLength - 1) div (2 majorLength) in the
+// first case and (2 i minorLength + majorLength) div (2 majorLength) in the second. The first
+// value needs 66 bits; then the remainder only grows by 2 minorLength per step.
 struct MinorWalk {
     int64_t offset;
     int64_t remainder;
     int64_t twiceMinor;
     int64_t twiceMajor;
 
-    MinorWalk(int64_t first, int64_t majorLength, int64_t minorLength)
+    MinorWalk(int64_t first, int64_t majorLength, int64_t minorLength, bool minorGrows)
         : twiceMinor(2 * minorLength), twiceMajor(2 * majorLength) {
-        const __int128 numerator = static_cast<__int128>(2 * first) * minorLength + majorLength - 1;
+        const __int128 numerator =
+            static_cast<__int128>(2 * first) * minorLength + majorLength - (minorGrows ? 1 : 0);
         offset = static_cast<int64_t>(numerator / twiceMajor);
         remainder = static_cast<int64_t>(numerator % twiceMajor);
     }
@@ -58,7 +61,7 @@ void DrawLine(const Surface &surface, POINT from, POINT to, PixelValue pixel) {
         last = std::min<int64_t>(last, majorStart + 1);
     }
     if (first >= last) return;
-    MinorWalk walk(first, majorLength, minorLength);
+    MinorWalk walk(first, majorLength, minorLength, minorSign > 0);
     for (int64_t i = first; i < last; ++i, walk.Step()) {
         const int64_t minor = minorStart + minorSign * walk.offset;
         // The minor coordinate only moves one way: once past the far side nothing follows.

@@ -8,12 +8,21 @@
 namespace platform {
 namespace {
 
-// The rectangle x, y, width, height with negative extents turned around and the far edges
-// kept within int range; FillRect clips it to the surface.
+// The rectangle x, y, width, height kept within int range; FillRect clips it to the surface. A
+// negative extent reaches back from the pixel after the origin: width -3 at x = 10 paints
+// columns 8, 9 and 10, so the origin's own column stays painted whichever way the extent runs.
 RECT NormalisedRect(int x, int y, int width, int height) {
     int64_t left = x, top = y, right = int64_t{x} + width, bottom = int64_t{y} + height;
-    if (right < left) std::swap(left, right);
-    if (bottom < top) std::swap(top, bottom);
+    if (right < left) {
+        std::swap(left, right);
+        ++left;
+        ++right;
+    }
+    if (bottom < top) {
+        std::swap(top, bottom);
+        ++top;
+        ++bottom;
+    }
     const auto clamp = [](int64_t v) {
         return static_cast<LONG>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
     };

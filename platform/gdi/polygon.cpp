@@ -1,5 +1,6 @@
-// Polygon: a filled polygon with the DC's brush (alternate fill, pixel centres inside, right and
-// bottom borders excluded) outlined with its pen, clipped to the DC's surface.
+// Polygon: a filled polygon with the DC's brush (alternate fill, pixels sampled at their
+// top-left corners, left and top borders included, right and bottom ones excluded) outlined
+// with its pen, clipped to the DC's surface.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -12,22 +13,22 @@ namespace platform {
 
 namespace {
 
-// First column whose pixel centre lies at or right of where the edge crosses the centre line
-// of row y: ceil(xc - 1/2) with xc = x0 + (y + 1/2 - y0) (x1 - x0) / (y1 - y0), y0 < y1, formed
-// over 2 (y1 - y0) in 128 bits because the points may lie anywhere in the int32 range.
+// First column at or right of where the edge crosses row y, the row's sample line through the
+// pixels' top-left corners: ceil(x0 + (y - y0) (x1 - x0) / (y1 - y0)) with y0 < y1, formed over
+// y1 - y0 in 128 bits because the points may lie anywhere in the int32 range.
 int64_t CrossingColumn(POINT p0, POINT p1, int64_t y) {
     const int64_t dy = int64_t{p1.y} - p0.y, dx = int64_t{p1.x} - p0.x;
-    const __int128 numerator = static_cast<__int128>(2 * int64_t{p0.x}) * dy +
-                               static_cast<__int128>(2 * y + 1 - 2 * int64_t{p0.y}) * dx - dy;
-    const __int128 denominator = 2 * static_cast<__int128>(dy);
-    __int128 quotient = numerator / denominator;
-    if (numerator % denominator != 0 && numerator > 0) ++quotient;
+    const __int128 numerator =
+        static_cast<__int128>(p0.x) * dy + static_cast<__int128>(y - int64_t{p0.y}) * dx;
+    __int128 quotient = numerator / dy;
+    if (numerator % dy != 0 && numerator > 0) ++quotient;
     return static_cast<int64_t>(std::clamp<__int128>(quotient, INT32_MIN, INT32_MAX));
 }
 
-// Alternate (even-odd) fill: on each row the crossings, sorted, pair up into runs
-// [left, right), so a pixel is inside when its centre is, and a centre exactly on an edge
-// belongs to the run on its right or below.
+// Alternate (even-odd) fill: each pixel is sampled at its top-left corner, the integer point
+// (x, y). An edge covers the rows from its upper end to just above its lower end; on each row
+// the crossings, sorted, pair up into runs [left, right). So a sample exactly on a left edge or
+// a top edge is inside, one exactly on a right edge or a bottom edge is outside.
 void FillAlternate(const Surface &surface, const POINT *points, int count, PixelValue pixel,
                    int64_t *crossings) {
     int64_t top = points[0].y, bottom = points[0].y;

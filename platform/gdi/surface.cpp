@@ -51,10 +51,8 @@ void FillSpan(const Surface &surface, int y, int x0, int x1, PixelValue pixel) {
             }
             break;
         case 32:
-            for (int x = x0; x < x1; ++x) {
-                const uint32_t v = pixel.value & 0x00FFFFFF;
-                std::memcpy(row + 4 * x, &v, 4);
-            }
+            // All 32 bits as given: colours come with a zero top byte, WHITENESS with all ones.
+            for (int x = x0; x < x1; ++x) std::memcpy(row + 4 * x, &pixel.value, 4);
             break;
         default:
             break;

@@ -76,6 +76,13 @@ TEST_F(PatBltTest, TrueColourPixelsAreBlueGreenRed) {
         if (bitCount == 32) {
             EXPECT_EQ(canvas.bits()[3], 0);
         }
+        // WHITENESS sets every bit, the fourth byte of a 32-bit pixel too; BLACKNESS clears it.
+        PatBlt(canvas.dc(), 0, 0, 1, 1, WHITENESS);
+        EXPECT_EQ(std::vector<uint8_t>(canvas.bits(), canvas.bits() + bitCount / 8),
+                  std::vector<uint8_t>(bitCount / 8, 0xFF));
+        PatBlt(canvas.dc(), 0, 0, 1, 1, BLACKNESS);
+        EXPECT_EQ(std::vector<uint8_t>(canvas.bits(), canvas.bits() + bitCount / 8),
+                  std::vector<uint8_t>(bitCount / 8, 0));
         SelectObject(canvas.dc(), previous);
         DeleteObject(brush);
     }
@@ -122,7 +129,8 @@ TEST_F(PatBltTest, RopsAndEdgeCases) {
     EXPECT_EQ(bytes(), zeros) << "the null brush paints nothing";
 
     SelectObject(canvas.dc(), GetStockObject(WHITE_BRUSH));
-    EXPECT_TRUE(PatBlt(canvas.dc(), 3, 2, -2, -1, PATCOPY)) << "negative extents turn around";
+    // A negative extent reaches back from the pixel after the origin: columns 1 and 2 of line 1.
+    EXPECT_TRUE(PatBlt(canvas.dc(), 2, 1, -2, -1, PATCOPY)) << "negative extents turn around";
     EXPECT_EQ(bytes(), (std::vector<uint8_t>{0, 0, 0, 0, 0, 255, 255, 0}));
     EXPECT_TRUE(PatBlt(canvas.dc(), -5, -5, 4, 4, PATCOPY));
     EXPECT_TRUE(PatBlt(canvas.dc(), INT32_MAX - 1, 0, INT32_MAX, 2, PATCOPY));

@@ -1,9 +1,11 @@
-// Polygon on 8-, 24- and 32-bit DIB sections: the platform's coverage rule, clipping, the pen
+// Polygon on 8-, 24- and 32-bit DIB sections: the platform's coverage rule (pixels sampled at
+// their top-left corners, as Wine's GDI does), clipping, the pen
 // outline and the nearest colour-table entry on 8 bits.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "platform/win32.h"
 #include "support/dib_canvas.h"
@@ -52,15 +54,41 @@ TEST(Polygon, FillsPixelCentresInsideWithoutRightAndBottomBorders) {
     }
 }
 
-TEST(Polygon, TriangleCoversCentresAndMapsColourPerDepth) {
+// Each pixel is sampled at its top-left corner: a sample exactly on a left or top edge is
+// inside, one exactly on a right or bottom edge is outside.
+TEST(Polygon, SamplesTopLeftCornersAndMapsColourPerDepth) {
+    struct Case {
+        const char *name;
+        std::vector<POINT> corners;
+        const char *shape;
+        POINT inside;
+    };
+    const Case cases[] = {
+        // Row y holds the samples x < 6 - y: the diagonal is a right edge.
+        {"diagonal on the right",
+         {{0, 0}, {6, 0}, {0, 6}},
+         "\n######..\n#####...\n####....\n###.....\n##......\n#.......\n",
+         {1, 4}},
+        // Row y holds the samples 6 - y <= x < 6: the diagonal is a left edge.
+        {"diagonal on the left",
+         {{6, 0}, {6, 6}, {0, 6}},
+         "\n........\n.....#..\n....##..\n...###..\n..####..\n.#####..\n",
+         {5, 1}},
+        // Crossings between samples round up: x >= 4 y / 5 on the left, x < 7 on the right; the
+        // bottom row, y = 5, is outside.
+        {"steep left edge",
+         {{0, 0}, {7, 0}, {7, 5}, {4, 5}},
+         "\n#######.\n.######.\n..#####.\n...####.\n....###.\n........\n",
+         {6, 4}},
+    };
     for (const int bits : {8, 24, 32}) {
-        DibCanvas dib(GreyRamp(8, 6, bits), kUnpainted);
-        const POINT triangle[] = {{0, 0}, {6, 0}, {0, 6}};
-        Draw(dib, triangle, 3, RGB(250, 3, 2), false);
-        // Row y covers centres x + 1/2 < 6 - (y + 1/2): x up to 5 - y - 1 inclusive.
-        EXPECT_EQ(Shape(dib), "\n#####...\n####....\n###.....\n##......\n#.......\n........\n")
-            << bits;
-        EXPECT_EQ(*dib.At(0, 0), bits == 8 ? 200 : 2) << "nearest entry / stored blue";
+        for (const Case &c : cases) {
+            DibCanvas dib(GreyRamp(8, 6, bits), kUnpainted);
+            Draw(dib, c.corners.data(), static_cast<int>(c.corners.size()), RGB(250, 3, 2), false);
+            EXPECT_EQ(Shape(dib), c.shape) << c.name << ", " << bits << " bits";
+            EXPECT_EQ(*dib.At(c.inside.x, c.inside.y), bits == 8 ? 200 : 2)
+                << c.name << ": nearest entry / stored blue";
+        }
     }
 }
 

@@ -60,6 +60,33 @@ TEST_F(PolylineTest, SegmentsLeaveOutTheirLastPixelAndTheNullPenDrawsNothing) {
     }
 }
 
+// Where the exact line passes midway between two pixels, the upper or the left one is painted,
+// whichever way the line runs, so a segment and its reverse can differ by their ends only.
+TEST_F(PolylineTest, ExactHalvesGoUpOrLeftInEveryDirection) {
+    struct Case {
+        POINT from, to;
+        const char *picture;
+    };
+    const Case cases[] = {
+        {{0, 0}, {6, 3}, "\n##......\n..##....\n....##..\n........\n"},
+        {{6, 3}, {0, 0}, "\n.#......\n..##....\n....##..\n......#.\n"},
+        {{0, 3}, {6, 0}, "\n.....#..\n...##...\n.##.....\n#.......\n"},
+        {{6, 0}, {0, 3}, "\n.....##.\n...##...\n.##.....\n........\n"},
+        {{0, 0}, {3, 6}, "\n#.......\n#.......\n.#......\n.#......\n"},
+        {{3, 6}, {0, 0}, "\n........\n#.......\n.#......\n.#......\n"},
+    };
+    for (const Case &c : cases) {
+        DibCanvas frame(DibInfo(8, -4, 32));
+        ASSERT_TRUE(frame.ready());
+        HGDIOBJ previous = SelectObject(frame.dc(), GetStockObject(WHITE_PEN));
+        const POINT line[] = {c.from, c.to};
+        EXPECT_TRUE(Polyline(frame.dc(), line, 2));
+        SelectObject(frame.dc(), previous);
+        EXPECT_EQ(Picture(frame), c.picture)
+            << "(" << c.from.x << ", " << c.from.y << ") to (" << c.to.x << ", " << c.to.y << ")";
+    }
+}
+
 TEST_F(PolylineTest, EightBitPenIsTheNearestColourTableEntryAndLinesAreClipped) {
     DibCanvas frame(Frame(8));
     ASSERT_TRUE(frame.ready());
