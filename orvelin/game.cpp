@@ -3,8 +3,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
+#ifndef _WIN32
 #include "platform/control.h"
+#endif
 
 namespace orvelin {
 
@@ -34,9 +37,14 @@ constexpr float kRestartBelow = -200.0f;
 constexpr int32_t kWallPenalty = 10;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
-// The processor clock of the original program: milliseconds since the program started.
+// The processor clock of the original program: milliseconds since the program started. The
+// platform layer keeps it (so that tests can drive it); Windows has it as clock().
 int32_t ProgramClock() {
+#ifdef _WIN32
+    return static_cast<int32_t>(std::clock() * 1000 / CLOCKS_PER_SEC);
+#else
     return PlatformProgramClock();
+#endif
 }
 
 ObjectStruct &Camera() {
@@ -68,7 +76,7 @@ void Countdown() {
     } else if (game.timeLeft > 0) {
         game.accel = kClosingDivisor;
     } else {
-        MessageBoxA(nullptr, "終了します", "メッセージ", MB_OK);
+        ShowMessage(nullptr, "終了します", "メッセージ", MB_OK);
         game.timeLeft = kGameLength;
         game.score = 0;
         SetHeights(kBand);
@@ -163,7 +171,7 @@ void StatusLine() {
 
 int32_t SetupScene() {
     if (OpenPolvex(1) == 0) {
-        MessageBoxA(game.mainWindow, "Polvexがオープンできません。", kAppName, MB_ICONWARNING);
+        ShowMessage(game.mainWindow, "Polvexがオープンできません。", kAppName, MB_ICONWARNING);
         return 0;
     }
     SetModelMode(game.viewMode);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "orvelin/resource.h"
 #include "polvex/polvex.h"
 
 namespace orvelin {
@@ -11,7 +12,7 @@ namespace orvelin {
 
 constexpr const char *kAppName = "Orvelin ver0.10";  // window class name, caption, box caption
 constexpr const char *kMenuName = "MAINMENU";        // the menu resource of the window class
-constexpr UINT kExitCommand = 40003;                 // File → Exit
+constexpr UINT kExitCommand = IDM_EXIT;              // File → Exit
 constexpr int32_t kWindowWidth = 640;                // outer size of the window, pixels
 constexpr int32_t kWindowHeight = 480;
 
@@ -97,11 +98,13 @@ void WaitFrame(double rate, int32_t since);
 // Puts every game and program variable back to its value at program start.
 void ResetGame();
 
-// ---- Window (window_proc.cpp, win_main.cpp, menu_resource.cpp) ----
+// ---- Window (window_proc.cpp, win_main.cpp, menu_resource.cpp, message_box.cpp) ----
 
-LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// Registers the kMenuName resource with the platform.
+LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Registers the kMenuName resource with the platform (on Windows it is in the program file).
 void RegisterMenuResource();
 int WinMain(HINSTANCE instance, HINSTANCE previous, char *commandLine, int showCommand);
+// A modal message box of UTF-8 text and caption; MessageBoxA's result.
+int ShowMessage(HWND owner, const char *text, const char *caption, UINT type);
 
 }  // namespace orvelin

@@ -40,7 +40,7 @@ int MessageLoop() {
 int WinMain(HINSTANCE instance, HINSTANCE previous, char *, int showCommand) {
     game.appInstance = instance;
     if (previous == nullptr && !RegisterMainClass(instance)) {
-        MessageBoxA(nullptr, "ウインドウクラスが登録できません。", kAppName, MB_ICONWARNING);
+        ShowMessage(nullptr, "ウインドウクラスが登録できません。", kAppName, MB_ICONWARNING);
         return 0;
     }
     // The window stays hidden until the scene is ready, so a failed start shows only its box.

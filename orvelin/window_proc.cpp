@@ -37,7 +37,7 @@ void Paint(HWND window) {
 
 }  // namespace
 
-LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_DESTROY:
             for (ObjectData &model : game.models) FreeObjectData(&model);

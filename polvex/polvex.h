@@ -10,9 +10,17 @@
 
 #include <stdint.h>
 
+/* The Win32 types and operations: the system's own on Windows, the platform layer's elsewhere. */
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include "platform/win32.h"
+#endif
 
-#if defined(POLVEX_BUILDING)
+/* Exports keep their plain C names (cdecl, no decoration) on every target. */
+#if defined(POLVEX_BUILDING) && defined(_WIN32)
+#define POLVEX_API __declspec(dllexport)
+#elif defined(POLVEX_BUILDING)
 #define POLVEX_API __attribute__((visibility("default")))
 #else
 #define POLVEX_API

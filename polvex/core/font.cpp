@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/system_text.h"
 #include "polvex/polvex.h"
 
 namespace pv {
@@ -46,15 +47,13 @@ extern "C" POLVEX_API uint64_t Font(HDC dc, int32_t x, int32_t y, const char *pl
                                     const char *text, int32_t textColor, int32_t backColor,
                                     const char *faceName, int32_t height) {
     using namespace pv;
-    HFONT font = CreateFontA(height, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET,
-                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                             DEFAULT_PITCH | FF_DONTCARE, faceName);
+    HFONT font = CreateTextFont(height, faceName);
     HGDIOBJ previous = SelectObject(dc, font);
     // A null text is measured and drawn as an empty one.
     const int length = text != nullptr ? static_cast<int>(std::strlen(text)) : 0;
     SIZE size{0, 0};
     if (textColor == kNoColor) {
-        GetTextExtentPoint32A(dc, text, length, &size);
+        MeasureText(dc, text, length, &size);
     } else {
         SetTextColor(dc, static_cast<COLORREF>(textColor));
         if (backColor == kNoColor) {
@@ -63,10 +62,10 @@ extern "C" POLVEX_API uint64_t Font(HDC dc, int32_t x, int32_t y, const char *pl
             SetBkMode(dc, OPAQUE);
             SetBkColor(dc, static_cast<COLORREF>(backColor));
         }
-        GetTextExtentPoint32A(dc, text, length, &size);
+        MeasureText(dc, text, length, &size);
         int64_t left = 0, top = 0;
         PlaceText(placement, x, y, size.cx, size.cy, &left, &top);
-        TextOutA(dc, ToCoordinate(left), ToCoordinate(top), text, length);
+        DrawTextAt(dc, ToCoordinate(left), ToCoordinate(top), text, length);
     }
     // Without a selection there is nothing to put back, and the font was never the DC's.
     if (previous != nullptr) SelectObject(dc, previous);

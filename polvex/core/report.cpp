@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/state.h"
+#include "core/system_text.h"
 
 namespace pv {
 
@@ -30,7 +31,7 @@ void TrimPartialCharacter(char *text, size_t length) {
 }  // namespace
 
 void Report(const char *text, HWND owner) {
-    if (g_state.messageFlag != 0) MessageBoxA(owner, text, kCaption, MB_ICONWARNING);
+    if (g_state.messageFlag != 0) ShowMessageBox(owner, text, kCaption, MB_ICONWARNING);
 }
 
 void ReportFormat(const char *format, ...) {
@@ -42,11 +43,11 @@ void ReportFormat(const char *format, ...) {
     const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
     if (length >= static_cast<int>(sizeof buffer)) TrimPartialCharacter(buffer, sizeof buffer - 1);
-    MessageBoxA(nullptr, buffer, kCaption, MB_ICONWARNING);
+    ShowMessageBox(nullptr, buffer, kCaption, MB_ICONWARNING);
 }
 
 void ReportAlways(const char *text) {
-    MessageBoxA(nullptr, text, kCaption, MB_ICONWARNING);
+    ShowMessageBox(nullptr, text, kCaption, MB_ICONWARNING);
 }
 
 int FormatText(char *text, size_t size, const char *format, ...) {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "platform/win32.h"
+#include "polvex/polvex.h"
 
 namespace pv {
 

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/win32.h"
 #include "polvex/polvex.h"
 
 namespace pv {

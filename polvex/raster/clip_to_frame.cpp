@@ -3,6 +3,8 @@
 
 namespace pv {
 
+#ifdef __SIZEOF_INT128__
+
 int64_t MulDiv64(int64_t number, int64_t numerator, int64_t denominator) {
     __int128 product = static_cast<__int128>(number) * numerator;
     const bool negative = (product < 0) != (denominator < 0);
@@ -15,6 +17,62 @@ int64_t MulDiv64(int64_t number, int64_t numerator, int64_t denominator) {
     const int64_t result = static_cast<int64_t>(quotient);
     return negative ? -result : result;
 }
+
+#else
+
+// Targets without a 128-bit integer type (32-bit x86): the same steps on a product kept as two
+// 64-bit halves, divided by shift and subtract.
+namespace {
+
+struct Wide128 {
+    uint64_t high, low;
+};
+
+uint64_t Magnitude(int64_t value) {
+    return value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+}
+
+Wide128 Multiply(uint64_t a, uint64_t b) {
+    constexpr uint64_t kLow32 = 0xFFFFFFFFu;
+    const uint64_t a0 = a & kLow32, a1 = a >> 32, b0 = b & kLow32, b1 = b >> 32;
+    const uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    const uint64_t middle = (p00 >> 32) + (p01 & kLow32) + (p10 & kLow32);
+    return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (middle << 32) | (p00 & kLow32)};
+}
+
+Wide128 Add(Wide128 value, uint64_t addend) {
+    const uint64_t low = value.low + addend;
+    return {value.high + (low < value.low ? 1 : 0), low};
+}
+
+// The low 64 bits of value / divisor (divisor > 0).
+uint64_t Divide(Wide128 value, uint64_t divisor) {
+    uint64_t remainder = 0, quotient = 0;
+    for (int bit = 127; bit >= 0; --bit) {
+        const uint64_t next = bit >= 64 ? (value.high >> (bit - 64)) & 1 : (value.low >> bit) & 1;
+        const bool carry = (remainder >> 63) != 0;  // the shifted remainder needs 65 bits
+        remainder = (remainder << 1) | next;
+        quotient <<= 1;
+        if (carry || remainder >= divisor) {
+            remainder -= divisor;
+            quotient |= 1;
+        }
+    }
+    return quotient;
+}
+
+}  // namespace
+
+int64_t MulDiv64(int64_t number, int64_t numerator, int64_t denominator) {
+    const bool negative = ((number < 0) != (numerator < 0)) != (denominator < 0);
+    const uint64_t divisor = Magnitude(denominator);
+    // Halves away from zero: round the magnitude, then give it the sign.
+    const Wide128 magnitude = Add(Multiply(Magnitude(number), Magnitude(numerator)), divisor / 2);
+    const int64_t result = static_cast<int64_t>(Divide(magnitude, divisor));
+    return negative ? -result : result;
+}
+
+#endif
 
 uint32_t MixColor(uint32_t c0, uint32_t c1, int64_t numerator, int64_t denominator) {
     uint32_t mixed = 0;

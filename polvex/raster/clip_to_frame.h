@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/win32.h"
+#include "polvex/polvex.h"
 
 namespace pv {
 

@@ -6,7 +6,7 @@
 #include <type_traits>
 
 #include "core/state.h"
-#include "platform/win32.h"
+#include "polvex/polvex.h"
 #include "raster/fillers.h"
 #include "raster/frame_target.h"
 

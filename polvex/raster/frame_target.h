@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/win32.h"
+#include "polvex/polvex.h"
 #include "raster/clip_to_frame.h"
 
 namespace pv {

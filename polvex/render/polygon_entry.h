@@ -7,7 +7,7 @@
 
 #include "core/state.h"
 #include "data/model_limits.h"
-#include "platform/win32.h"
+#include "polvex/polvex.h"
 
 namespace pv {
 

@@ -119,7 +119,12 @@ typedef struct tagPAINTSTRUCT {
     BYTE rgbReserved[32];
 } PAINTSTRUCT;
 
-typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
+/* The calling convention of window procedures and system entry points: stdcall on 32-bit
+ * Windows, the ordinary one here. */
+#define CALLBACK
+#define WINAPI
+
+typedef LRESULT(CALLBACK *WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 
 typedef struct tagWNDCLASSA {
     UINT style;

@@ -1,0 +1,71 @@
+// The library's UTF-8 texts handed to the window system (see system_text.h).
+#include "core/system_text.h"
+
+#ifdef _WIN32
+#include <string>
+#endif
+
+namespace pv {
+
+#ifdef _WIN32
+
+namespace {
+
+// length bytes of UTF-8 (-1: up to the terminator) as UTF-16, without a terminator of its own;
+// malformed sequences become U+FFFD.
+std::wstring Wide(const char *text, int length = -1) {
+    if (text == nullptr || length == 0) return std::wstring();
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text, length, nullptr, 0);
+    if (size <= 0) return std::wstring();
+    std::wstring wide(static_cast<size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text, length, wide.data(), size);
+    if (length < 0) wide.resize(static_cast<size_t>(size - 1));
+    return wide;
+}
+
+}  // namespace
+
+int ShowMessageBox(HWND owner, const char *text, const char *caption, UINT type) {
+    return MessageBoxW(owner, Wide(text).c_str(), Wide(caption).c_str(), type);
+}
+
+HFONT CreateTextFont(int height, const char *faceName) {
+    const std::wstring face = Wide(faceName);
+    return CreateFontW(height, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_DONTCARE, faceName != nullptr ? face.c_str() : nullptr);
+}
+
+BOOL MeasureText(HDC dc, const char *text, int length, SIZE *size) {
+    const std::wstring wide = Wide(text, length);
+    return GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), size);
+}
+
+BOOL DrawTextAt(HDC dc, int x, int y, const char *text, int length) {
+    const std::wstring wide = Wide(text, length);
+    return TextOutW(dc, x, y, wide.c_str(), static_cast<int>(wide.size()));
+}
+
+#else
+
+int ShowMessageBox(HWND owner, const char *text, const char *caption, UINT type) {
+    return MessageBoxA(owner, text, caption, type);
+}
+
+HFONT CreateTextFont(int height, const char *faceName) {
+    return CreateFontA(height, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_DONTCARE, faceName);
+}
+
+BOOL MeasureText(HDC dc, const char *text, int length, SIZE *size) {
+    return GetTextExtentPoint32A(dc, text, length, size);
+}
+
+BOOL DrawTextAt(HDC dc, int x, int y, const char *text, int length) {
+    return TextOutA(dc, x, y, text, length);
+}
+
+#endif
+
+}  // namespace pv
