@@ -12,6 +12,7 @@ packages=(
   xvfb xdotool x11-utils imagemagick
   libosmesa6-dev
   libcli11-dev
+  libassimp-dev libmeshoptimizer-dev
 )
 
 missing=()
