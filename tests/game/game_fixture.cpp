@@ -69,7 +69,8 @@ void GameTest::Fly(float x, float y, float height) {
     orvelin::game.lastTimeClock = static_cast<int32_t>(now + 17);
 }
 
-int RunProgram(const std::string &script, const std::string &directory, int *frames) {
+int RunProgram(const std::string &script, const std::string &directory, int *frames,
+               PlatformTimeSource clock, void *clockContext) {
     CopyModels();
     std::remove("pvdebug.txt");
     pvtest::ResetLibraryState();
@@ -79,6 +80,7 @@ int RunProgram(const std::string &script, const std::string &directory, int *fra
     orvelin::RegisterMenuResource();
     PlatformHeadlessSetFramesDirectory(directory.empty() ? nullptr : directory.c_str());
     EXPECT_TRUE(PlatformHeadlessSetScript(script.c_str()));
+    if (clock != nullptr) PlatformSetTimeSource(clock, clockContext);
     static char instance;
     const int code = orvelin::WinMain(reinterpret_cast<HINSTANCE>(&instance), nullptr,
                                       const_cast<char *>(""), SW_SHOWNORMAL);

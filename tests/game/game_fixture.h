@@ -51,8 +51,10 @@ protected:
 };
 
 // Runs WinMain on the headless backend with script and returns its exit code; the frames it
-// saves go to directory, and frames receives the number of frames shown.
-int RunProgram(const std::string &script, const std::string &directory = "", int *frames = nullptr);
+// saves go to directory, and frames receives the number of frames shown. A clock given here
+// replaces the script's virtual one (it should move on as that one does, a step a reading).
+int RunProgram(const std::string &script, const std::string &directory = "", int *frames = nullptr,
+               PlatformTimeSource clock = nullptr, void *clockContext = nullptr);
 
 // A PNG written by the headless backend, as 0x00RRGGBB pixels.
 struct Picture {

@@ -44,11 +44,12 @@ TEST_F(UnattendedRunTest, ScriptWithoutCloseEndsAfterItsLastEvent) {
         int frames;  // shown when the program ended
     };
     // Active, the last event's frame is the last one painted; deactivated, the program waits
-    // and nothing more can come. Saving does not need another frame.
-    for (const Case c :
-         {Case{"", 0}, Case{"3 key space\n", 3},
-          Case{"3 key space\n40 keydown down\n55 keyup down\n", 55},
-          Case{"3 key space\n20 deactivate\n", 20}, Case{"3 key space\n30 save last\n", 30}}) {
+    // and nothing more can come. Saving does not need another frame. A small window keeps the
+    // frames quick.
+    for (const Case c : {Case{"", 0}, Case{"3 key space\n", 3},
+                         Case{"1 resize 80 60\n3 key space\n20 keydown down\n30 keyup down\n", 30},
+                         Case{"3 key space\n12 deactivate\n", 12},
+                         Case{"1 resize 80 60\n3 key space\n16 save last\n", 16}}) {
         messages.clear();
         int frames = -1;
         EXPECT_EQ(RunProgram(c.script, fs::current_path().string(), &frames), 0) << c.script;
@@ -67,10 +68,10 @@ TEST_F(UnattendedRunTest, FrameLimitEndsTheRunWithAndWithoutKeepRunning) {
     };
     // keep lets the program go on past its last event until the limit; events after the limit
     // never come; a limit beyond the script's close changes nothing.
-    for (const Case c :
-         {Case{"0 keep\n3 key space\n", 120, 120},
-          Case{"3 key space\n10 keep\n20 keydown up\n", 75, 75},
-          Case{"3 key space\n500 close\n", 40, 40}, Case{"3 key space\n30 close\n", 90, 30}}) {
+    for (const Case c : {Case{"0 keep\n1 resize 80 60\n3 key space\n", 45, 45},
+                         Case{"1 resize 80 60\n3 key space\n10 keep\n20 keydown up\n", 32, 32},
+                         Case{"1 resize 80 60\n3 key space\n500 close\n", 25, 25},
+                         Case{"1 resize 80 60\n3 key space\n15 close\n", 60, 15}}) {
         PlatformHeadlessSetFrameLimit(c.limit);
         int frames = -1;
         EXPECT_EQ(RunProgram(c.script, "", &frames), 0) << c.script;
@@ -89,12 +90,12 @@ TEST_F(UnattendedRunTest, FrameLimitEndsARunWithoutAScript) {
     ASSERT_TRUE(PlatformHeadlessSetScript(nullptr));
     uint32_t now = 0;
     PlatformSetTimeSource(SteppingClock, &now);
-    PlatformHeadlessSetFrameLimit(25);
+    PlatformHeadlessSetFrameLimit(12);
     static char instance;
     EXPECT_EQ(orvelin::WinMain(reinterpret_cast<HINSTANCE>(&instance), nullptr,
                                const_cast<char *>(""), SW_SHOWNORMAL),
               0);
-    EXPECT_EQ(PlatformHeadlessFrameCount(), 25);
+    EXPECT_EQ(PlatformHeadlessFrameCount(), 12);
     ExpectCleanEnd("no script");
 }
 
