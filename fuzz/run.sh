@@ -1,6 +1,6 @@
 #!/bin/sh
-# Builds the reader fuzzers with clang and runs each one for a bounded time on its seed
-# corpus. Usage: fuzz/run.sh [seconds per target, default 60]. Exits non-zero when a build
+# Builds the reader and renderer fuzzers with clang and runs each one for a bounded time on its
+# seed corpus. Usage: fuzz/run.sh [seconds per target, default 60]. Exits non-zero when a build
 # fails or any fuzzer reports a finding (crash, sanitizer error, leak of tracked blocks).
 set -eu
 
@@ -15,9 +15,10 @@ work_dir=$build_dir/fuzz-run
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOLVEX_BUILD_FUZZ=ON -DPOLVEX_BUILD_TESTS=OFF \
   -DPOLVEX_BUILD_BENCH=OFF >/dev/null
-targets="tagged_int tagged_float object_reader"
+targets="tagged_int tagged_float object_reader render"
 mkdir -p "$work_dir"
-if ! cmake --build "$build_dir" -j2 --target fuzz_tagged_int fuzz_tagged_float fuzz_object_reader \
+# shellcheck disable=SC2046  # one --target argument per word
+if ! cmake --build "$build_dir" -j2 --target $(printf 'fuzz_%s ' $targets) \
     >"$work_dir/build.log" 2>&1; then
   tail -n 40 "$work_dir/build.log"
   echo "fuzz: build failed (see $work_dir/build.log)"
