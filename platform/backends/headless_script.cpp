@@ -6,6 +6,8 @@
 #include <map>
 #include <sstream>
 
+#include "backends/backend_keys.h"
+
 namespace platform {
 namespace {
 
@@ -13,19 +15,21 @@ const std::map<std::string, int> &KeyNames() {
     static const std::map<std::string, int> names = {
         {"left", VK_LEFT},   {"right", VK_RIGHT},    {"up", VK_UP},         {"down", VK_DOWN},
         {"space", VK_SPACE}, {"return", VK_RETURN},  {"escape", VK_ESCAPE}, {"alt", VK_MENU},
-        {"shift", 0x10},     {"backspace", VK_BACK}, {"f4", 0x73}};
+        {"shift", 0x10},     {"backspace", VK_BACK}, {"f4", 0x73},          {"quote", 0xDE}};
     return names;
 }
 
-// A key by name, single letter or digit, or code ("0x25", "37"); -1 when it is none.
+// A key by name, by the single character it types unshifted (a letter, a digit or a
+// punctuation key such as "'"), or by code ("0x25", "37"); -1 when it is none.
 int KeyCode(const std::string &word) {
     std::string lower = word;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     auto found = KeyNames().find(lower);
     if (found != KeyNames().end()) return found->second;
-    if (lower.size() == 1 && std::isalnum(static_cast<unsigned char>(lower[0]))) {
-        return std::toupper(static_cast<unsigned char>(lower[0]));
+    if (lower.size() == 1) {
+        const UINT key = VirtualKeyOfCharacter(static_cast<unsigned char>(lower[0]));
+        if (key != 0) return static_cast<int>(key);
     }
     char *end = nullptr;
     const long code = std::strtol(lower.c_str(), &end, 0);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backends/backend.h"
+#include "backends/backend_keys.h"
 #include "user/window.h"
 
 namespace platform {
@@ -34,11 +35,14 @@ HWND WindowOf(Uint32 id) {
     return nullptr;
 }
 
-// Virtual-key codes of the keys the programs use: letters and digits are their upper-case
-// characters, as on the original system.
+// Virtual-key codes of the keys: a key that types a character (SDL names those by their
+// unshifted character) is the US layout's key for it, so that letters and digits are their
+// upper-case characters and the quote key is the one that types '\'' and, with Shift, '"'.
 UINT VirtualKey(SDL_Keycode key) {
-    if (key >= SDLK_a && key <= SDLK_z) return static_cast<UINT>('A' + (key - SDLK_a));
-    if (key >= SDLK_0 && key <= SDLK_9) return static_cast<UINT>('0' + (key - SDLK_0));
+    if (key > 0 && key < 0x7F) {
+        const UINT typed = VirtualKeyOfCharacter(static_cast<int>(key));
+        if (typed != 0) return typed;
+    }
     if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<UINT>(0x70 + (key - SDLK_F1));
     switch (key) {
         case SDLK_LEFT:
@@ -49,8 +53,6 @@ UINT VirtualKey(SDL_Keycode key) {
             return VK_UP;
         case SDLK_DOWN:
             return VK_DOWN;
-        case SDLK_SPACE:
-            return VK_SPACE;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
             return VK_RETURN;

@@ -32,7 +32,55 @@ bool SameColor(const PALETTEENTRY &a, const PALETTEENTRY &b) {
     return a.peRed == b.peRed && a.peGreen == b.peGreen && a.peBlue == b.peBlue;
 }
 
+bool IsStaticSlot(int slot) {
+    return slot < 10 || slot >= 246;
+}
+
+// A changeable slot that no entry of the palette being realised takes: one that already shows
+// color if there is one, else the first; -1 when every changeable slot is taken.
+int UnclaimedSlot(const SystemPalette &system, const std::array<bool, 256> &claimed,
+                  const PALETTEENTRY &color) {
+    int first = -1;
+    for (int slot = 10; slot < 246; ++slot) {
+        if (claimed[slot]) continue;
+        if (SameColor(system.entries[slot], color)) return slot;
+        if (first < 0) first = slot;
+    }
+    return first;
+}
+
 }  // namespace
+
+// Entries go slot for slot, except that the twenty static slots never change: an entry whose
+// slot is static and holds another colour (the second halftone layout puts a cube colour at 7)
+// goes to a slot that none of the palette's own entries takes and that already holds its colour
+// or is free to change, and with no such slot left it is shown as the nearest colour, changing
+// nothing. The default palette holds just the static colours, which sit at both ends.
+UINT RealizeIntoSystemPalette(const Palette &palette) {
+    SystemPalette &system = CurrentSystemPalette();
+    if (palette.count == kStaticColorCount) return 0;
+    std::array<bool, 256> claimed{};
+    for (int n = 0; n < palette.count; ++n) claimed[n] = true;
+    UINT changed = 0;
+    for (int n = 0; n < palette.count; ++n) {
+        const PALETTEENTRY &entry = palette.entries[n];
+        int slot = n;
+        if (IsStaticSlot(n)) {
+            if (SameColor(system.entries[n], entry)) continue;
+            slot = UnclaimedSlot(system, claimed, entry);
+            if (slot < 0) continue;
+            claimed[slot] = true;
+        }
+        if (SameColor(system.entries[slot], entry)) continue;
+        system.entries[slot] = entry;
+        ++changed;
+    }
+    return changed;
+}
+
+PALETTEENTRY SystemPaletteEntry(int slot) {
+    return CurrentSystemPalette().entries[static_cast<size_t>(slot) & 0xFF];
+}
 
 }  // namespace platform
 
@@ -80,23 +128,12 @@ PLATFORM_API HPALETTE SelectPalette(HDC dc, HPALETTE handle, BOOL) {
     return result;
 }
 
-// Maps the DC's palette into the system palette slot for slot and reports how many system
-// entries changed; a true-colour display has no system palette and maps nothing.
+// Maps the DC's palette into the system palette and reports how many system entries changed; a
+// true-colour display has no system palette and maps nothing.
 PLATFORM_API UINT RealizePalette(HDC dc) {
     using namespace platform;
     if (!IsLiveDc(dc) || !DisplayHasPalette()) return 0;
-    SystemPalette &system = CurrentSystemPalette();
-    const Palette &palette = *dc->palette;
-    // The default palette holds the static colours, which sit at both ends of the system palette.
-    const bool statics = palette.count == kStaticColorCount;
-    UINT changed = 0;
-    for (int n = 0; n < palette.count; ++n) {
-        PALETTEENTRY &slot = system.entries[statics ? StaticColorSlot(n) : n];
-        if (SameColor(slot, palette.entries[n])) continue;
-        slot = palette.entries[n];
-        ++changed;
-    }
-    return changed;
+    return RealizeIntoSystemPalette(*dc->palette);
 }
 
 }  // extern "C"

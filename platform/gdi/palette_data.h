@@ -17,4 +17,10 @@ int StaticColorSlot(int n);
 // The slot of cube colour (r + 6 g + 36 b) in a halftone layout.
 uint8_t HalftoneCubeSlot(int layout, int cube);
 
+// Realises palette in the display's system palette, keeping the static slots as they are;
+// returns how many system entries changed.
+UINT RealizeIntoSystemPalette(const Palette &palette);
+// The colour the display shows at a slot of its system palette.
+PALETTEENTRY SystemPaletteEntry(int slot);
+
 }  // namespace platform

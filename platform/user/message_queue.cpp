@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "backends/backend.h"
+#include "backends/backend_keys.h"
 #include "user/window.h"
 
 namespace platform {
@@ -13,7 +14,18 @@ namespace {
 std::deque<MSG> g_queue;
 bool g_quitPosted = false;
 int g_quitCode = 0;
+// Two key states, as on the original system: g_keyDown follows the input as it is queued;
+// g_keyState follows it as the program retrieves it, so that a key message is translated with
+// Shift as it was when that key went down, however much input arrived in one batch.
 std::array<bool, 256> g_keyDown{};
+std::array<bool, 256> g_keyState{};
+
+// Takes a retrieved key message into the retrieval-time key state.
+void NoteRetrieved(const MSG &msg) {
+    if (msg.wParam >= 256) return;
+    if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) g_keyState[msg.wParam] = true;
+    if (msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP) g_keyState[msg.wParam] = false;
+}
 
 bool Matches(const MSG &msg, HWND window, UINT first, UINT last) {
     if (window != nullptr && msg.hwnd != window) return false;
@@ -35,24 +47,6 @@ MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return msg;
 }
 
-// The character a key gives on a plain US keyboard, or 0 for keys without one.
-WPARAM CharacterOf(WPARAM key, bool shift) {
-    if (key >= 'A' && key <= 'Z') return shift ? key : key + ('a' - 'A');
-    if (key >= '0' && key <= '9') return key;
-    switch (key) {
-        case VK_SPACE:
-            return ' ';
-        case VK_RETURN:
-            return '\r';
-        case VK_ESCAPE:
-            return 0x1B;
-        case VK_BACK:
-            return 0x08;
-        default:
-            return 0;
-    }
-}
-
 constexpr UINT kShiftKey = 0x10;
 
 }  // namespace
@@ -61,6 +55,7 @@ bool TakeQueuedMessage(MSG *msg) {
     if (g_queue.empty()) return false;
     *msg = g_queue.front();
     g_queue.pop_front();
+    NoteRetrieved(*msg);
     return true;
 }
 
@@ -77,6 +72,7 @@ void ResetQueue() {
     g_quitPosted = false;
     g_quitCode = 0;
     g_keyDown.fill(false);
+    g_keyState.fill(false);
 }
 
 bool KeyIsDown(UINT virtualKey) {
@@ -127,7 +123,10 @@ PLATFORM_API BOOL PeekMessageA(MSG *msg, HWND window, UINT first, UINT last, UIN
     for (auto it = g_queue.begin(); it != g_queue.end(); ++it) {
         if (!Matches(*it, window, first, last)) continue;
         *msg = *it;
-        if (remove & PM_REMOVE) g_queue.erase(it);
+        if (remove & PM_REMOVE) {
+            g_queue.erase(it);
+            NoteRetrieved(*msg);
+        }
         return TRUE;
     }
     if (g_quitPosted && InRange(WM_QUIT, first, last)) {
@@ -146,12 +145,13 @@ PLATFORM_API BOOL PeekMessageA(MSG *msg, HWND window, UINT first, UINT last, UIN
 }
 
 // Key presses with a character put WM_CHAR (WM_SYSCHAR with Alt) at the head of the queue, so
-// that it is the next message retrieved, before the key's release.
+// that it is the next message retrieved, before the key's release. Shift counts as it was when
+// the key message was retrieved, not as the latest input has it.
 PLATFORM_API BOOL TranslateMessage(const MSG *msg) {
     using namespace platform;
     if (msg == nullptr) return FALSE;
     if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return FALSE;
-    const WPARAM character = CharacterOf(msg->wParam, KeyIsDown(kShiftKey));
+    const WPARAM character = CharacterOfKey(msg->wParam, g_keyState[kShiftKey]);
     if (character == 0) return FALSE;
     const UINT message = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
     g_queue.push_front(MakeMessage(msg->hwnd, message, character, msg->lParam));

@@ -116,6 +116,22 @@ TEST_F(WindowSystemTest, KeysGiveCharactersBeforeTheirRelease) {
                                                "keydown 65", "char 97", "paint"}));
 }
 
+// With Shift held, 5, 7 and 9 type '%', '&' and '('; the quote key types '\''. Their character
+// codes are the arrow keys' virtual keys, which the game's window procedure relies on.
+TEST_F(WindowSystemTest, ShiftedDigitsAndTheQuoteKeyTypeTheirSymbols) {
+    ShowWindow(window, SW_SHOWNORMAL);
+    PostMessageA(window, WM_NULL, 0, 0);
+    g_log.clear();
+    platform::PostKey(window, 0x10, true);
+    for (const UINT digit : {'5', '7', '9'}) platform::PostKey(window, digit, true);
+    platform::PostKey(window, 0x10, false);
+    platform::PostKey(window, 0xDE, true);
+    Pump();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"keydown 16", "keydown 53", "char 37", "keydown 55",
+                                               "char 38", "keydown 57", "char 40", "keyup 16",
+                                               "keydown 222", "char 39", "paint"}));
+}
+
 TEST_F(WindowSystemTest, ClosingRunsCloseThenDestroyAndTheHandleDies) {
     ShowWindow(window, SW_SHOWNORMAL);
     Pump();

@@ -117,6 +117,28 @@ TEST_F(PaletteTest, GetPaletteEntriesIsClampedToThePalette) {
     ReleaseDC(nullptr, screen);
 }
 
+// Whatever the palette asks for, the twenty static slots keep the colours they had at start.
+TEST_F(PaletteTest, RealizingTheHalftonePaletteKeepsEveryStaticSlot) {
+    for (const PlatformDisplay display : {PLATFORM_DISPLAY_PALETTE, PLATFORM_DISPLAY_PALETTE_ALT}) {
+        PlatformSetDisplay(display);
+        HDC screen = GetDC(nullptr);
+        HPALETTE palette = CreateHalftonePalette(screen);
+        HGDIOBJ previous = SelectPalette(screen, palette, FALSE);
+        EXPECT_EQ(RealizePalette(screen), 236u) << "display " << display;
+        for (int n = 0; n < platform::kStaticColorCount; ++n) {
+            const int slot = platform::StaticColorSlot(n);
+            const PALETTEENTRY shown = platform::SystemPaletteEntry(slot);
+            const PALETTEENTRY fixed = platform::StaticColor(slot);
+            EXPECT_EQ(RGB(shown.peRed, shown.peGreen, shown.peBlue),
+                      RGB(fixed.peRed, fixed.peGreen, fixed.peBlue))
+                << "display " << display << ", slot " << slot;
+        }
+        SelectPalette(screen, static_cast<HPALETTE>(previous), FALSE);
+        DeleteObject(palette);
+        ReleaseDC(nullptr, screen);
+    }
+}
+
 TEST_F(PaletteTest, RealizingChangesTheSystemPaletteOnce) {
     // Choosing a display starts a fresh system palette holding only the static colours.
     PlatformSetDisplay(PLATFORM_DISPLAY_PALETTE_ALT);
@@ -127,8 +149,19 @@ TEST_F(PaletteTest, RealizingChangesTheSystemPaletteOnce) {
 
     EXPECT_EQ(RealizePalette(memory), 0u) << "the default palette is the static colours";
     EXPECT_EQ(SelectPalette(memory, palette, FALSE), defaultPalette);
-    // Layout 1 keeps the static colours at 0-6, 8, 9 and 246-255; slot 7 and slots 10-245 change.
-    EXPECT_EQ(RealizePalette(memory), 237u);
+    // Slots 10-245 change. Layout 1 puts a cube colour, (204, 204, 204), at slot 7, but a static
+    // slot keeps its colour; with every other slot taken by the palette itself, that entry is
+    // shown as the nearest colour and changes nothing. (This count was 237 while slot 7 changed.)
+    EXPECT_EQ(RealizePalette(memory), 236u);
+    const PALETTEENTRY seven = platform::SystemPaletteEntry(7);
+    EXPECT_EQ(RGB(seven.peRed, seven.peGreen, seven.peBlue), RGB(192, 192, 192));
+    for (int slot = 10; slot < 246; ++slot) {
+        const PALETTEENTRY shown = platform::SystemPaletteEntry(slot);
+        const PALETTEENTRY wanted = platform::HalftonePalette(1)[slot];
+        EXPECT_EQ(RGB(shown.peRed, shown.peGreen, shown.peBlue),
+                  RGB(wanted.peRed, wanted.peGreen, wanted.peBlue))
+            << "slot " << slot;
+    }
     EXPECT_EQ(RealizePalette(memory), 0u) << "already in the system palette";
     EXPECT_EQ(SelectPalette(screen, palette, FALSE), defaultPalette);
     EXPECT_EQ(RealizePalette(screen), 0u);

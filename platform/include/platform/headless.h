@@ -31,12 +31,13 @@
  * is closed at once, as by close (queued after that event's input), so a script that does
  * not end with close still ends after its last event.
  *
- * Keys: left right up down space return escape alt shift, a single letter or digit, or a
- * virtual-key code (0x25). While a script runs, time is virtual: each reading of the clock
- * advances it by one millisecond, so a frame limiter that spins on the clock finishes at
- * once and a run takes no wall time. Message boxes are answered OK and written to standard
- * error and to <dir>/messages.txt. When the script is used up and the program waits for
- * input that cannot come, every window is closed, keep or not. Plain C. */
+ * Keys: left right up down space return escape alt shift quote, the character a key types
+ * without Shift (a letter, a digit, or punctuation such as ' or ;), or a virtual-key code
+ * (0x25). The keyboard is a US one: "keydown shift", then "key 5", types '%'. While a script runs,
+ * time is virtual: each reading of the clock advances it by one millisecond, so a frame limiter
+ * that spins on the clock finishes at once and a run takes no wall time. Message boxes are answered
+ * OK and written to standard error and to <dir>/messages.txt. When the script is used up and the
+ * program waits for input that cannot come, every window is closed, keep or not. Plain C. */
 #ifndef PLATFORM_HEADLESS_H
 #define PLATFORM_HEADLESS_H
 
