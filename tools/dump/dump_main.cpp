@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cli_options.h"
 #include "common/library_session.h"
 #include "common/option_values.h"
 #include "common/png_file.h"
@@ -33,30 +34,14 @@ struct Options {
     bool summary = false;
 };
 
-template <typename Parse>
-CLI::Validator Accepts(Parse parse, const std::string &form) {
-    return CLI::Validator(
-        [parse, form](std::string &text) {
-            return parse(text) ? std::string() : "'" + text + "' is not " + form;
-        },
-        "");
-}
-
 void Describe(CLI::App &app, Options &o) {
     app.add_option("FILE", o.file, "Frame dump file (POLVEX.3DQ)")->type_name("")->required();
     app.add_option("-o,--output", o.directory, "Folder for frame-0001.png, frame-0002.png, ...")
         ->type_name("DIR");
-    app.add_option_function<std::string>(
-           "--size", [&o](const std::string &text) { o.size = *pvtool::ParseFrameSize(text); },
-           "Frame size of the recording, WxH [640x480]")
-        ->type_name("WxH")
-        ->check(Accepts(pvtool::ParseFrameSize, "a size WxH up to 4096x4096"));
-    app.add_option_function<std::string>(
-           "--display", [&o](const std::string &text) { o.display = pvtool::ParseDisplay(text); },
-           "Display of the recording: palette, palette-alt or truecolor "
-           "[POLVEX_DISPLAY, else palette]")
-        ->type_name("NAME")
-        ->check(Accepts(pvtool::ParseDisplay, "palette, palette-alt or truecolor"));
+    pvtool::AddFrameSizeOption(app, o.size, "Frame size of the recording, WxH [640x480]");
+    pvtool::AddDisplayOption(app, o.display,
+                             "Display of the recording: palette, palette-alt or truecolor "
+                             "[POLVEX_DISPLAY, else palette]");
     app.add_flag("--summary", o.summary,
                  "Print the number of frames, the polygons of each and the colours used");
     app.footer(

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cli_options.h"
 #include "common/library_session.h"
 #include "common/option_values.h"
 #include "common/picture.h"
@@ -36,16 +37,6 @@ struct Options {
     int turntable = 0;
 };
 
-// A CLI11 check that accepts what parse accepts.
-template <typename Parse>
-CLI::Validator Accepts(Parse parse, const std::string &form) {
-    return CLI::Validator(
-        [parse, form](std::string &text) {
-            return parse(text) ? std::string() : "'" + text + "' is not " + form;
-        },
-        "");
-}
-
 void Describe(CLI::App &app, Options &o) {
     app.add_option("FILE", o.file, "Object data file (.q3d)")->type_name("")->required();
     auto *object = app.add_option("OBJECT", o.object, "Name of the object to draw (its tag)")
@@ -56,16 +47,11 @@ void Describe(CLI::App &app, Options &o) {
     app.add_option("--mode", o.mode, "0 wireframe, 1 solid, 2 halftone, 3 Gouraud [2]")
         ->type_name("0|1|2|3")
         ->check(CLI::IsMember({0, 1, 2, 3}).description(""));
-    app.add_option_function<std::string>(
-           "--size", [&o](const std::string &text) { o.size = *pvtool::ParseFrameSize(text); },
-           "Picture size WxH (each object's with --all), up to 4096x4096 [640x480]")
-        ->type_name("WxH")
-        ->check(Accepts(pvtool::ParseFrameSize, "a size WxH"));
-    app.add_option_function<std::string>(
-           "--display", [&o](const std::string &text) { o.display = pvtool::ParseDisplay(text); },
-           "Emulated display: palette, palette-alt or truecolor [POLVEX_DISPLAY, else palette]")
-        ->type_name("NAME")
-        ->check(Accepts(pvtool::ParseDisplay, "palette, palette-alt or truecolor"));
+    pvtool::AddFrameSizeOption(
+        app, o.size, "Picture size WxH (each object's with --all), up to 4096x4096 [640x480]");
+    pvtool::AddDisplayOption(
+        app, o.display,
+        "Emulated display: palette, palette-alt or truecolor [POLVEX_DISPLAY, else palette]");
     app.add_option("--yaw", o.place.yaw,
                    "Heading of the camera around the model, degrees anticlockwise from +x [-60]")
         ->type_name("DEG")
@@ -83,7 +69,7 @@ void Describe(CLI::App &app, Options &o) {
            "--light", [&o](const std::string &text) { o.light = pvtool::ParseTriple(text); },
            "Direction the light travels, X,Y,Z [the library's light]")
         ->type_name("X,Y,Z")
-        ->check(Accepts(pvtool::ParseTriple, "three numbers X,Y,Z"));
+        ->check(pvtool::Accepts(pvtool::ParseTriple, "three numbers X,Y,Z"));
     app.add_option_function<float>(
            "--ambient", [&o](float a) { o.ambient = a; }, "Ambient share of the light, 0 to 1")
         ->type_name("A")
