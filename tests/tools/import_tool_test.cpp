@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -317,6 +318,52 @@ protected:
     ObjectData model{};
     std::string errors;
 };
+
+// Twice the volume the polygons enclose with the origin (the divergence theorem over the
+// surface): the same for two surfaces only when they have the same shape and facing.
+double SurfaceVolume(const ObjectData &model) {
+    double volume = 0;
+    for (int j = 0; j < model.plnNum; ++j) {
+        const PlaneData &plane = model.pln[j];
+        volume += Dot(Centroid(model, plane), NormalOf(plane)) * Area(model, plane) / 3;
+    }
+    return volume;
+}
+
+double SurfaceArea(const ObjectData &model) {
+    double area = 0;
+    for (int j = 0; j < model.plnNum; ++j) area += Area(model, model.pln[j]);
+    return area;
+}
+
+// The model as an OBJ file and its MTL library (one material each, its colour as Kd).
+void WriteObj(const ObjectData &source, const std::string &stem) {
+    Model shape;
+    std::vector<std::string> names;
+    std::ostringstream library;
+    for (int k = 0; k < source.pntNum; ++k) shape.points.push_back(At(source, k));
+    for (int j = 0; j < source.plnNum; ++j) {
+        const PlaneData &plane = source.pln[j];
+        shape.faces.push_back({{plane.corner, plane.corner + plane.cornerNum}, plane.materialNo});
+    }
+    for (int m = 0; m < source.materialNum; ++m) {
+        const ColorBytes &c = source.material[m].color;
+        names.push_back("m" + std::to_string(m));
+        library << "newmtl " << names.back() << "\nKd " << c.red / 255.0 << ' ' << c.green / 255.0
+                << ' ' << c.blue / 255.0 << "\n";
+    }
+    WriteFile(stem + ".mtl", library.str());
+    WriteFile(stem + ".obj", ObjText(shape, names, stem + ".mtl"));
+}
+
+std::set<std::array<int, 3>> UsedColours(const ObjectData &model) {
+    std::set<std::array<int, 3>> colours;
+    for (int j = 0; j < model.plnNum; ++j) {
+        const ColorBytes &c = model.material[model.pln[j].materialNo].color;
+        colours.insert({c.red, c.green, c.blue});
+    }
+    return colours;
+}
 
 TEST_F(ImportToolTest, TriangleCubeWithTwoMaterialsBecomesSixOutwardQuads) {
     WriteFile("cube.mtl",
@@ -769,6 +816,38 @@ TEST_F(ImportToolTest, QuietReportsNothingButHelpDescribesTheOptions) {
     const std::string usage = ReadFile("import.out");
     for (const char *option : {"--output", "--name", "--center", "--scale", "--fit", "--quiet"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
+    }
+}
+
+// The project's real models, written out as OBJ and imported again, come back as the same
+// surface: the same outline, area and enclosed volume (so the same facing), the same colours,
+// no more vertices and polygons than they had, and still loadable.
+TEST_F(ImportToolTest, RealModelsComeBackAsTheSameSurface) {
+    struct Case {
+        std::string file, object;
+    };
+    for (const Case &c : {Case{std::string(POLVEX_MODELS_DIR) + "/utah_teapot.q3d", "utah_teapot"},
+                          Case{std::string(POLVEX_SOURCE_DIR) + "/orvelin/try.q3d", "ball"},
+                          Case{std::string(POLVEX_SOURCE_DIR) + "/orvelin/try.q3d", "stage"}}) {
+        SCOPED_TRACE(c.object);
+        ObjectData source{};
+        ASSERT_EQ(ReadObjectData(&source, c.file.c_str(), c.object.c_str()), 1);
+        WriteObj(source, c.object);
+        ConvertAndLoad(c.object + ".obj", c.object);
+
+        EXPECT_LE(model.pntNum, source.pntNum);
+        EXPECT_LE(model.plnNum, source.plnNum);
+        EXPECT_GT(model.plnNum, 0);
+        EXPECT_NEAR(model.radius, source.radius, 1e-4 * source.radius);
+        const double area = SurfaceArea(source), volume = SurfaceVolume(source);
+        EXPECT_NEAR(SurfaceArea(model), area, 1e-4 * area);
+        EXPECT_NEAR(SurfaceVolume(model), volume, 1e-4 * std::abs(volume) + 1e-6 * area);
+        EXPECT_EQ(UsedColours(model), UsedColours(source));
+        for (int j = 0; j < model.plnNum; ++j) {
+            EXPECT_TRUE(IsConvex(model, model.pln[j])) << "polygon " << j;
+        }
+        FreeObjectData(&model);
+        FreeObjectData(&source);
     }
 }
 
