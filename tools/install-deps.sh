@@ -13,6 +13,7 @@ packages=(
   libosmesa6-dev
   libcli11-dev
   libassimp-dev libmeshoptimizer-dev
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64
 )
 
 missing=()
