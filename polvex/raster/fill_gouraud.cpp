@@ -10,25 +10,67 @@ namespace pv {
 
 namespace {
 
-// Sixteenths of the three channels in 7-bit fields: red bits 0-6, green 7-13, blue 14-20.
+// Sixteenths of the three channels in bytes: red bits 0-7, green 8-15, blue 16-23.
 uint32_t PackSixteenths(uint32_t color) {
     return kColorSixteenths[color & 0xFF] |
-           static_cast<uint32_t>(kColorSixteenths[(color >> 8) & 0xFF]) << 7 |
-           static_cast<uint32_t>(kColorSixteenths[(color >> 16) & 0xFF]) << 14;
+           static_cast<uint32_t>(kColorSixteenths[(color >> 8) & 0xFF]) << 8 |
+           static_cast<uint32_t>(kColorSixteenths[(color >> 16) & 0xFF]) << 16;
 }
 
-struct GouraudKernel {
-    const SpanColumn<uint8_t> *channels;  // red, green, blue
-    const uint8_t *lookup;
-    uint8_t *pixels;
-    ptrdiff_t stride;
-
-    void operator()(uint8_t *, int row, int32_t down, int32_t up) const {
-        const RunColor a{channels[0].down[row], channels[1].down[row], channels[2].down[row]};
-        const RunColor b{channels[0].up[row], channels[1].up[row], channels[2].up[row]};
-        FillGouraudSpan(pixels, stride, down, row, up, a, b, lookup);
+// WalkEdge's nearest-integer analyser for one value along an edge of n rows.
+struct EdgeStep {
+    int32_t u, sq, s, r, e;
+    EdgeStep(int32_t u0, int32_t u1, int32_t n) {
+        const int64_t span = static_cast<int64_t>(u1) - u0;
+        const int32_t d = static_cast<int32_t>(span < 0 ? -span : span);
+        s = u1 > u0 ? 1 : -1;
+        sq = s * (d / n);
+        r = d % n;
+        e = n / 2;
+        u = u0;
+    }
+    void Step(int32_t n) {
+        u += sq;
+        e -= r;
+        if (e < 0) {
+            u += s;
+            e += n;
+        }
     }
 };
+
+// The walk of WalkEdges for x and the three channels in one pass per edge: x into xs, the
+// channels' sixteenths packed like the corner colours into colors.
+void WalkGouraudEdges(const POINT *vertices, int count, const uint32_t *packed,
+                      SpanColumn<int32_t> &xs, SpanColumn<uint32_t> &colors) {
+    for (int k = 0; k < count; ++k) {
+        const int next = k + 1 == count ? 0 : k + 1;
+        const int y0 = vertices[k].y, y1 = vertices[next].y;
+        if (y0 == y1) continue;
+        const bool down = y1 > y0;
+        int32_t *xTable = down ? xs.down : xs.up;
+        uint32_t *colorTable = down ? colors.down : colors.up;
+        const int step = down ? 1 : -1;
+        const int32_t n = down ? y1 - y0 : y0 - y1;
+        const uint32_t c0 = packed[k], c1 = packed[next];
+        EdgeStep x(vertices[k].x, vertices[next].x, n);
+        EdgeStep red(c0 & 0xFF, c1 & 0xFF, n);
+        EdgeStep green((c0 >> 8) & 0xFF, (c1 >> 8) & 0xFF, n);
+        EdgeStep blue(c0 >> 16, c1 >> 16, n);
+        int y = y0;
+        for (int32_t i = 0; i < n; ++i, y += step) {
+            xTable[y] = x.u;
+            colorTable[y] = static_cast<uint32_t>(red.u) | static_cast<uint32_t>(green.u) << 8 |
+                            static_cast<uint32_t>(blue.u) << 16;
+            x.Step(n);
+            red.Step(n);
+            green.Step(n);
+            blue.Step(n);
+        }
+        xTable[y1] = vertices[next].x;
+        colorTable[y1] = c1;
+    }
+}
 
 }  // namespace
 
@@ -39,20 +81,15 @@ struct GouraudKernel {
 void FillSpansGouraud(uint8_t *pixels, ptrdiff_t stride, const POINT *vertices, int count,
                       const uint32_t *packed, const uint8_t *lookup) {
     SpanColumn<int32_t> xs;
-    WalkEdges(
-        vertices, count, [vertices](int i) { return vertices[i].x; }, xs);
+    SpanColumn<uint32_t> colors;
+    WalkGouraudEdges(vertices, count, packed, xs, colors);
     const RowRange range = FindRowRange(vertices, count);
-    SpanColumn<uint8_t> channels[3];
-    for (int k = 0; k < 3; ++k) {
-        const int shift = 7 * k;
-        WalkEdges(
-            vertices, count,
-            [packed, shift](int i) { return static_cast<int32_t>((packed[i] >> shift) & 0x7F); },
-            channels[k]);
-    }
     if (range.empty()) return;
-    GouraudKernel kernel{channels, lookup, pixels, stride};
-    PaintRows(pixels, stride, xs, range, kernel);
+    uint8_t *rowStart = pixels + static_cast<ptrdiff_t>(range.top) * stride;
+    for (int row = range.top; row <= range.bottom; ++row, rowStart += stride) {
+        FillGouraudRow(rowStart, row, xs.down[row], xs.up[row], colors.down[row], colors.up[row],
+                       lookup);
+    }
 }
 
 }  // namespace pv

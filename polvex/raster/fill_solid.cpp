@@ -16,7 +16,7 @@ struct SolidKernel {
     void operator()(uint8_t *rowStart, int, int32_t down, int32_t up) const {
         const int32_t left = down < up ? down : up;
         const int32_t right = down < up ? up : down;
-        std::memset(rowStart + left, index, static_cast<size_t>(right - left) + 1);
+        FillRun(rowStart + left, index, static_cast<size_t>(right - left) + 1);
     }
 };
 

@@ -15,6 +15,7 @@ void FillSpansSolid(uint8_t *pixels, ptrdiff_t stride, const POINT *vertices, in
                     uint8_t index);
 void FillSpansHalftone(uint8_t *pixels, ptrdiff_t stride, const POINT *vertices, int count,
                        const uint8_t pattern[16]);
+// packed: each corner's sixteenths of red, green and blue in bits 0-7, 8-15 and 16-23.
 void FillSpansGouraud(uint8_t *pixels, ptrdiff_t stride, const POINT *vertices, int count,
                       const uint32_t *packed, const uint8_t *lookup);
 
@@ -31,6 +32,31 @@ struct RunColor {
 // shift-indexed cube of the palette layout (PixelLookup).
 void FillGouraudSpan(uint8_t *pixels, ptrdiff_t stride, int32_t xa, int32_t row, int32_t xb,
                      RunColor a, RunColor b, const uint8_t *lookup);
+
+// FillGouraudSpan on the row starting at rowStart, with the end colours packed as sixteenths
+// of red in bits 0-7, green 8-15 and blue 16-23: the form the span table keeps.
+void FillGouraudRow(uint8_t *rowStart, int32_t row, int32_t xa, int32_t xb, uint32_t a, uint32_t b,
+                    const uint8_t *lookup);
+
+// The run painters a processor can take: eight lanes in portable vector code or with SSE2,
+// and AVX2, which paints runs longer than kBandRunMin 32 pixels per step. FillGouraudSpan uses
+// the best available one, chosen once when the library loads.
+enum class GouraudPath { Portable, Sse2, Avx2 };
+bool GouraudPathAvailable(GouraudPath path);
+void FillGouraudSpanOn(GouraudPath path, uint8_t *pixels, ptrdiff_t stride, int32_t xa, int32_t row,
+                       int32_t xb, RunColor a, RunColor b, const uint8_t *lookup);
+
+// Runs the AVX2 band painter takes: longer than kBandRunMin, so that no channel moves by more
+// than one sixteenth per pixel, and short enough for 16-bit pixel positions.
+constexpr int32_t kBandRunMin = 95;
+constexpr int32_t kBandRunMax = 32767;
+
+// Paints run pixels 0 to n - 1 from out on (out is pixel xa of row) on AVX2; false, with
+// nothing painted, for runs outside kBandRunMin..kBandRunMax or a lookup that is not one of
+// the two PixelLookup layouts, or without AVX2.
+bool PaintGouraudRunAvx2(uint8_t *out, int32_t xa, int32_t row, int32_t n, RunColor a, RunColor b,
+                         const uint8_t *lookup);
+bool CpuHasAvx2();
 
 // The same run painted one pixel at a time straight from the rule; FillGouraudSpan must give
 // identical bytes.

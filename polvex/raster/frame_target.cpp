@@ -2,6 +2,7 @@
 #include "raster/frame_target.h"
 
 #include <climits>
+#include <cstring>
 
 #include "core/state.h"
 #include "raster/span_table.h"
@@ -21,10 +22,37 @@ bool PaletteFrame(FrameTarget *target) {
     return true;
 }
 
+namespace {
+
+// True when every point lies in columns 0..width-1 and lines 0..lines-1. Both clip stages then
+// emit each point as it comes, in order, so the clip comes down to a copy.
+bool InsideFrame(const FrameTarget &target, const POINT *points, int count) {
+    const uint32_t width = static_cast<uint32_t>(target.width);
+    const uint32_t lines = static_cast<uint32_t>(target.lines);
+    bool inside = true;
+    for (int i = 0; i < count; ++i) {
+        inside &= static_cast<uint32_t>(points[i].x) < width;
+        inside &= static_cast<uint32_t>(points[i].y) < lines;
+    }
+    return inside;
+}
+
+}  // namespace
+
 int ClipPolygonToFrame(const FrameTarget &target, const POINT *points, const uint32_t *colors,
                        int count, ClippedPolygon &clipped) {
     if (count < 1 || points == nullptr) return 0;
     const bool carry = colors != nullptr;
+    if (count <= kClipCapacity && InsideFrame(target, points, count)) {
+        const LONG flip = target.bottomUp ? target.lines - 1 : 0;
+        const LONG sign = target.bottomUp ? -1 : 1;
+        for (int i = 0; i < count; ++i) {
+            clipped.points[i].x = points[i].x;
+            clipped.points[i].y = flip + sign * points[i].y;
+        }
+        if (carry) std::memcpy(clipped.colors, colors, static_cast<size_t>(count) * sizeof *colors);
+        return count;
+    }
     const int inX = ClipToFrame(points, colors, count, ClipAxis::X, target.width - 1,
                                 {clipped.stageX, carry ? clipped.colorsX : nullptr, kClipCapacity});
     if (inX <= 0) return 0;

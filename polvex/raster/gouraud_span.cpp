@@ -77,18 +77,21 @@ struct BiasTable {
 };
 constexpr BiasTable kBiasTable{};
 
-// The high 16 bits of the unsigned 16 x 16-bit products, lane by lane.
+// The high 16 bits of the unsigned 16 x 16-bit products, lane by lane: one SSE2 instruction,
+// or widened to 32 bits in portable vector code.
+template <bool kSse2>
 inline Lanes MulHigh(Lanes x, Lanes m) {
 #if defined(__SSE2__)
-    return reinterpret_cast<Lanes>(
-        _mm_mulhi_epu16(reinterpret_cast<__m128i>(x), reinterpret_cast<__m128i>(m)));
-#else
+    if constexpr (kSse2) {
+        return reinterpret_cast<Lanes>(
+            _mm_mulhi_epu16(reinterpret_cast<__m128i>(x), reinterpret_cast<__m128i>(m)));
+    }
+#endif
     typedef uint32_t Wide __attribute__((vector_size(32)));
     typedef uint16_t Narrow __attribute__((vector_size(16)));
     const Wide product = __builtin_convertvector(reinterpret_cast<Narrow>(x), Wide) *
                          __builtin_convertvector(reinterpret_cast<Narrow>(m), Wide);
     return reinterpret_cast<Lanes>(__builtin_convertvector(product >> 16, Narrow));
-#endif
 }
 
 // One channel over eight consecutive pixels. v carries the lane's level bias, so a pixel's
@@ -121,10 +124,11 @@ inline ShortChannel StartShort(int32_t start, int32_t end, int32_t n, Lanes bias
                         Broadcast(kShortReciprocals.m[n]), Broadcast(d < 0 ? -1 : 0)};
 }
 
+template <bool kSse2>
 inline Lanes ShortValues(const ShortChannel &c, Lanes k, int shift) {
     Lanes x = k * c.magnitude - c.lag;
     x &= x >= 0;
-    const Lanes moved = MulHigh(x, c.reciprocal) >> shift;
+    const Lanes moved = MulHigh<kSse2>(x, c.reciprocal) >> shift;
     return c.base + ((moved ^ c.sign) - c.sign);
 }
 
@@ -155,6 +159,7 @@ inline void StorePixels(uint8_t *out, Lanes index, int32_t count, const uint8_t 
 }
 
 // Paints a run of n <= kShortCount pixels from out on, eight per step.
+template <bool kSse2>
 void PaintShort(uint8_t *out, int32_t n, RunColor a, RunColor b, Lanes bias,
                 const uint8_t *lookup) {
     const ShortChannel red = StartShort(a.red, b.red, n, bias);
@@ -163,8 +168,9 @@ void PaintShort(uint8_t *out, int32_t n, RunColor a, RunColor b, Lanes bias,
     const int shift = kShortReciprocals.shift[n];
     Lanes k = kLaneIndex;
     for (int32_t left = n;; left -= kLanes, out += kLanes, k += kLanes) {
-        const Lanes index = PixelIndices(ShortValues(red, k, shift), ShortValues(green, k, shift),
-                                         ShortValues(blue, k, shift));
+        const Lanes index =
+            PixelIndices(ShortValues<kSse2>(red, k, shift), ShortValues<kSse2>(green, k, shift),
+                         ShortValues<kSse2>(blue, k, shift));
         StorePixels(out, index, left, lookup);
         if (left <= kLanes) return;
     }
@@ -248,10 +254,40 @@ void FillGouraudSpanReference(uint8_t *pixels, ptrdiff_t stride, int32_t xa, int
     }
 }
 
+GouraudPath BestGouraudPath() {
+    if (CpuHasAvx2()) return GouraudPath::Avx2;
+#if defined(__SSE2__)
+    return GouraudPath::Sse2;
+#else
+    return GouraudPath::Portable;
+#endif
+}
+
+bool GouraudPathAvailable(GouraudPath path) {
+    switch (path) {
+        case GouraudPath::Portable:
+            return true;
+        case GouraudPath::Sse2:
+#if defined(__SSE2__)
+            return true;
+#else
+            return false;
+#endif
+        case GouraudPath::Avx2:
+            return CpuHasAvx2();
+    }
+    return false;
+}
+
+namespace {
+
+const GouraudPath kBestGouraudPath = BestGouraudPath();
+
 // Same rule as FillGouraudSpanReference, eight pixels per step with each channel advanced in
 // parallel lanes from the run's first pixel on; the lanes' threshold columns follow the start
-// column, so no pixel-by-pixel lead-in is needed.
-void FillGouraudSpan(uint8_t *pixels, ptrdiff_t stride, int32_t xa, int32_t row, int32_t xb,
+// column, so no pixel-by-pixel lead-in is needed. On the AVX2 path long runs go to the band
+// painter (gouraud_band.cpp), 32 pixels per step.
+inline void PaintRun(GouraudPath path, uint8_t *rowStart, int32_t xa, int32_t row, int32_t xb,
                      RunColor a, RunColor b, const uint8_t *lookup) {
     if (xb < xa) {
         std::swap(xa, xb);
@@ -259,21 +295,48 @@ void FillGouraudSpan(uint8_t *pixels, ptrdiff_t stride, int32_t xa, int32_t row,
     }
     const int32_t n = xb - xa + 1;
     if (n > kLaneRun) {
-        FillGouraudSpanReference(pixels, stride, xa, row, xb, a, b, lookup);
+        FillGouraudSpanReference(rowStart, 0, xa, row, xb, a, b, lookup);
         return;
     }
     Lanes bias;
     std::memcpy(&bias, kBiasTable.lanes[row & 3][xa & 3], sizeof bias);
-    uint8_t *out = pixels + static_cast<ptrdiff_t>(row) * stride + xa;
+    uint8_t *out = rowStart + xa;
     if (n <= kShortCount) {
-        PaintShort(out, n, a, b, bias, lookup);
+        if (path == GouraudPath::Portable) {
+            PaintShort<false>(out, n, a, b, bias, lookup);
+        } else {
+            PaintShort<true>(out, n, a, b, bias, lookup);
+        }
         return;
     }
+    if (path == GouraudPath::Avx2 && PaintGouraudRunAvx2(out, xa, row, n, a, b, lookup)) return;
     LaneChannel c[3];
     StartLong(a.red, b.red, n, bias, c[0]);
     StartLong(a.green, b.green, n, bias, c[1]);
     StartLong(a.blue, b.blue, n, bias, c[2]);
     PaintLong(out, n, c[0], c[1], c[2], static_cast<int16_t>(n), lookup);
+}
+
+}  // namespace
+
+void FillGouraudSpan(uint8_t *pixels, ptrdiff_t stride, int32_t xa, int32_t row, int32_t xb,
+                     RunColor a, RunColor b, const uint8_t *lookup) {
+    PaintRun(kBestGouraudPath, pixels + static_cast<ptrdiff_t>(row) * stride, xa, row, xb, a, b,
+             lookup);
+}
+
+void FillGouraudSpanOn(GouraudPath path, uint8_t *pixels, ptrdiff_t stride, int32_t xa, int32_t row,
+                       int32_t xb, RunColor a, RunColor b, const uint8_t *lookup) {
+    PaintRun(path, pixels + static_cast<ptrdiff_t>(row) * stride, xa, row, xb, a, b, lookup);
+}
+
+void FillGouraudRow(uint8_t *rowStart, int32_t row, int32_t xa, int32_t xb, uint32_t a, uint32_t b,
+                    const uint8_t *lookup) {
+    const RunColor start{static_cast<int32_t>(a & 0xFF), static_cast<int32_t>((a >> 8) & 0xFF),
+                         static_cast<int32_t>(a >> 16)};
+    const RunColor end{static_cast<int32_t>(b & 0xFF), static_cast<int32_t>((b >> 8) & 0xFF),
+                       static_cast<int32_t>(b >> 16)};
+    PaintRun(kBestGouraudPath, rowStart, xa, row, xb, start, end, lookup);
 }
 
 }  // namespace pv

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "polvex/polvex.h"
 
@@ -70,6 +71,35 @@ inline void WalkEdges(const POINT *vertices, int count, ValueOf valueOf,
         if (y0 == y1) continue;
         WalkEdge(y0, y1, valueOf(k), valueOf(next), y1 > y0 ? column.down : column.up);
     }
+}
+
+// Sets the n >= 1 bytes from p on to value. Runs shorter than 32 bytes take two to four
+// overlapping stores that stay inside the run, which costs less than a call; longer runs go to
+// memset.
+inline void FillRun(uint8_t *p, uint8_t value, size_t n) {
+    if (n >= 32) {
+        std::memset(p, value, n);
+        return;
+    }
+    const uint64_t word = 0x0101010101010101ull * value;
+    if (n >= 8) {
+        std::memcpy(p, &word, 8);
+        if (n > 16) {
+            std::memcpy(p + 8, &word, 8);
+            std::memcpy(p + n - 16, &word, 8);
+        }
+        std::memcpy(p + n - 8, &word, 8);
+        return;
+    }
+    if (n >= 4) {
+        const uint32_t half = static_cast<uint32_t>(word);
+        std::memcpy(p, &half, 4);
+        std::memcpy(p + n - 4, &half, 4);
+        return;
+    }
+    p[0] = value;
+    p[n / 2] = value;
+    p[n - 1] = value;
 }
 
 // Paints rows top to bottom inclusive: kernel(rowStart, row, downX, upX) for each.

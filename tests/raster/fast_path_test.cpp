@@ -1,0 +1,308 @@
+// The fast paths of the 8-bit fillers against plain forms of the same rules, on random input:
+// every Gouraud run painter the processor has, the short-run byte stores, the clip of polygons
+// that lie inside the frame, and whole polygons through the exported fillers against a
+// pixel-by-pixel filler built here from the library's clip stages and edge walk, on both
+// palette layouts, both buffer row orders and odd frame widths.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "core/color_cube.h"
+#include "core/state.h"
+#include "polvex/polvex.h"
+#include "raster/clip_to_frame.h"
+#include "raster/dither.h"
+#include "raster/fillers.h"
+#include "raster/frame_target.h"
+#include "raster/span_table.h"
+#include "raster/raster_fixture.h"
+
+namespace rastertest {
+namespace {
+
+const char *PathName(pv::GouraudPath path) {
+    switch (path) {
+        case pv::GouraudPath::Portable:
+            return "portable";
+        case pv::GouraudPath::Sse2:
+            return "SSE2";
+        case pv::GouraudPath::Avx2:
+            return "AVX2";
+    }
+    return "?";
+}
+
+std::vector<pv::GouraudPath> AvailablePaths() {
+    std::vector<pv::GouraudPath> paths;
+    for (const pv::GouraudPath path :
+         {pv::GouraudPath::Portable, pv::GouraudPath::Sse2, pv::GouraudPath::Avx2}) {
+        if (pv::GouraudPathAvailable(path)) paths.push_back(path);
+    }
+    return paths;
+}
+
+// Lengths 1 to 130 in turn, then lengths up to a few thousand pixels; colours anywhere on the
+// scale, often equal or one apart in a channel, often at the ends of the scale.
+struct RunCase {
+    int xa, xb, row;
+    pv::RunColor a, b;
+    bool reversed;
+};
+
+RunCase RandomRun(std::mt19937 &random, int trial) {
+    std::uniform_int_distribution<int> pick(0, 99), start(0, 40), row(0, 3), value(0, 80);
+    auto channel = [&](int other) {
+        const int kind = pick(random);
+        if (kind < 10) return other;
+        if (kind < 20) return std::clamp(other + (kind & 1 ? 1 : -1), 0, 80);
+        if (kind < 30) return kind & 1 ? 80 : 0;
+        return value(random);
+    };
+    const int length = trial < 1300 ? 1 + trial % 130
+                                    : (pick(random) < 50 ? 96 + pick(random) * 7
+                                                         : 1 + std::uniform_int_distribution<int>(
+                                                                   0, 3000)(random));
+    RunCase c;
+    c.xa = start(random);
+    c.xb = c.xa + length - 1;
+    c.row = row(random);
+    c.a = {value(random), value(random), value(random)};
+    c.b = {channel(c.a.red), channel(c.a.green), channel(c.a.blue)};
+    c.reversed = length > 1 && pick(random) < 50;
+    return c;
+}
+
+TEST(GouraudPaths, EveryPathPaintsTheRuleExactly) {
+    constexpr int kStride = 3100;
+    std::mt19937 random(29);
+    std::vector<uint8_t> fast(kStride * 4), reference(kStride * 4);
+    const std::vector<pv::GouraudPath> paths = AvailablePaths();
+    ASSERT_FALSE(paths.empty());
+    for (int trial = 0; trial < 6000; ++trial) {
+        const RunCase c = RandomRun(random, trial);
+        const uint8_t *lookup = pv::PixelLookup(trial & 1);
+        std::fill(reference.begin(), reference.end(), kUntouched);
+        pv::FillGouraudSpanReference(reference.data(), kStride, c.xa, c.row, c.xb, c.a, c.b,
+                                     lookup);
+        for (const pv::GouraudPath path : paths) {
+            std::fill(fast.begin(), fast.end(), kUntouched);
+            pv::FillGouraudSpanOn(path, fast.data(), kStride, c.reversed ? c.xb : c.xa, c.row,
+                                  c.reversed ? c.xa : c.xb, c.reversed ? c.b : c.a,
+                                  c.reversed ? c.a : c.b, lookup);
+            const auto differs = std::mismatch(fast.begin(), fast.end(), reference.begin());
+            ASSERT_TRUE(differs.first == fast.end())
+                << PathName(path) << ": byte " << (differs.first - fast.begin()) << " is "
+                << int(*differs.first) << ", rule gives " << int(*differs.second) << "; run "
+                << c.xa << ".." << c.xb << " row " << c.row << " layout " << (trial & 1)
+                << " from (" << c.a.red << "," << c.a.green << "," << c.a.blue << ") to ("
+                << c.b.red << "," << c.b.green << "," << c.b.blue << ")"
+                << (c.reversed ? " given reversed" : "");
+        }
+    }
+}
+
+// The band painter must take every long run it is given (so that the test above exercises it
+// rather than the lane painter behind it) and refuse the others untouched.
+TEST(GouraudPaths, BandPainterTakesExactlyTheLongRuns) {
+    if (!pv::CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+    std::vector<uint8_t> row(40000, kUntouched);
+    const pv::RunColor a{3, 40, 80}, b{80, 41, 0};
+    for (const int n : {1, 50, pv::kBandRunMin}) {
+        EXPECT_FALSE(pv::PaintGouraudRunAvx2(row.data(), 0, 0, n, a, b, pv::PixelLookup(0))) << n;
+    }
+    EXPECT_EQ(std::count(row.begin(), row.end(), kUntouched), 40000);
+    for (const int n : {pv::kBandRunMin + 1, 640, 4096, pv::kBandRunMax}) {
+        EXPECT_TRUE(pv::PaintGouraudRunAvx2(row.data(), 1, 2, n, a, b, pv::PixelLookup(1))) << n;
+        EXPECT_EQ(row[static_cast<size_t>(n)], kUntouched) << n;
+    }
+    EXPECT_FALSE(pv::PaintGouraudRunAvx2(row.data(), 0, 0, pv::kBandRunMax + 1, a, b,
+                                         pv::PixelLookup(0)));
+    const uint8_t other[512] = {};
+    EXPECT_FALSE(pv::PaintGouraudRunAvx2(row.data(), 0, 0, 640, a, b, other));
+}
+
+// Short runs are set by overlapping word stores: every length to 130 at every alignment sets
+// exactly its bytes.
+TEST(FillRun, SetsExactlyTheRunAtAnyLengthAndAlignment) {
+    std::vector<uint8_t> fast(200), plain(200);
+    for (int start = 0; start < 9; ++start) {
+        for (int n = 1; n <= 130; ++n) {
+            std::fill(fast.begin(), fast.end(), kUntouched);
+            std::fill(plain.begin(), plain.end(), kUntouched);
+            const uint8_t value = static_cast<uint8_t>(n * 7 + start);
+            pv::FillRun(fast.data() + start, value, static_cast<size_t>(n));
+            std::memset(plain.data() + start, value, static_cast<size_t>(n));
+            ASSERT_EQ(fast, plain) << "start " << start << " length " << n;
+        }
+    }
+}
+
+int32_t RandomCoordinate(std::mt19937 &random, int extent) {
+    std::uniform_int_distribution<int> kind(0, 19);
+    switch (kind(random)) {
+        case 0:
+            return std::uniform_int_distribution<int32_t>(-100000, 100000)(random);
+        case 1:
+            return -1;
+        case 2:
+            return extent;
+        case 3:
+        case 4:
+            return std::uniform_int_distribution<int32_t>(-extent, 2 * extent)(random);
+        default:
+            return std::uniform_int_distribution<int32_t>(0, extent - 1)(random);
+    }
+}
+
+// The clip through both stages, as the frame clipper did for every polygon.
+int TwoStageClip(const pv::FrameTarget &target, const POINT *points, const uint32_t *colors,
+                 int count, pv::ClippedPolygon &out) {
+    const bool carry = colors != nullptr;
+    const int inX = pv::ClipToFrame(points, colors, count, pv::ClipAxis::X, target.width - 1,
+                                    {out.stageX, carry ? out.colorsX : nullptr, pv::kClipCapacity});
+    if (inX <= 0) return 0;
+    const int inY =
+        pv::ClipToFrame(out.stageX, carry ? out.colorsX : nullptr, inX, pv::ClipAxis::Y,
+                        target.lines - 1, {out.points, carry ? out.colors : nullptr, pv::kClipCapacity});
+    if (inY <= 0) return 0;
+    if (target.bottomUp) {
+        for (int i = 0; i < inY; ++i) out.points[i].y = target.lines - 1 - out.points[i].y;
+    }
+    return inY;
+}
+
+TEST(FrameClip, PolygonsInsideTheFrameKeepTheirPointsLikeTheTwoStages) {
+    std::mt19937 random(5);
+    int inside = 0;
+    for (int trial = 0; trial < 20000; ++trial) {
+        const int width = 1 + static_cast<int>(random() % 70), lines = 1 + static_cast<int>(random() % 50);
+        const pv::FrameTarget target{nullptr, width, width, lines, (trial & 1) != 0, 0};
+        const int count = 1 + static_cast<int>(random() % 12);
+        std::vector<POINT> points(static_cast<size_t>(count));
+        std::vector<uint32_t> colors(static_cast<size_t>(count));
+        bool allInside = true;
+        for (int i = 0; i < count; ++i) {
+            points[i] = {RandomCoordinate(random, width), RandomCoordinate(random, lines)};
+            colors[i] = static_cast<uint32_t>(random() & 0xFFFFFF);
+            allInside &= points[i].x >= 0 && points[i].x < width && points[i].y >= 0 &&
+                         points[i].y < lines;
+        }
+        inside += allInside;
+        const uint32_t *carried = trial % 3 ? colors.data() : nullptr;
+        pv::ClippedPolygon fast, plain;
+        const int n = pv::ClipPolygonToFrame(target, points.data(), carried, count, fast);
+        const int expected = TwoStageClip(target, points.data(), carried, count, plain);
+        ASSERT_EQ(n, expected) << "trial " << trial;
+        for (int i = 0; i < n; ++i) {
+            ASSERT_EQ(fast.points[i].x, plain.points[i].x) << "trial " << trial << " point " << i;
+            ASSERT_EQ(fast.points[i].y, plain.points[i].y) << "trial " << trial << " point " << i;
+            if (carried) ASSERT_EQ(fast.colors[i], plain.colors[i]) << "trial " << trial;
+        }
+    }
+    EXPECT_GT(inside, 2000);  // the copy path was taken often
+}
+
+// Pixel-by-pixel fills from the rules: the two clip stages, the edge walk, then every pixel of
+// every row between the walked ends set one at a time.
+enum class Kind { Solid, Halftone, Gouraud };
+
+void ReferenceFill(Kind kind, GuardedFrame &frame, int layout, const POINT *points, int count,
+                   const uint32_t *colors) {
+    const pv::FrameTarget target{frame.bits(), frame.stride(), frame.width(), frame.lines(),
+                                 frame.BufferRow(0) != 0, layout};
+    pv::ClippedPolygon clipped;
+    const int n = TwoStageClip(target, points, kind == Kind::Gouraud ? colors : nullptr, count,
+                               clipped);
+    if (n < (kind == Kind::Gouraud ? 3 : 1)) return;
+    const POINT *v = clipped.points;
+    pv::SpanColumn<int32_t> xs;
+    pv::WalkEdges(v, n, [v](int i) { return v[i].x; }, xs);
+    const pv::RowRange range = pv::FindRowRange(v, n);
+    if (range.empty()) return;
+    uint8_t pattern[16];
+    pv::BuildHalftonePattern(colors[0], layout, pattern);
+    pv::SpanColumn<int32_t> channel[3];
+    if (kind == Kind::Gouraud) {
+        for (int c = 0; c < 3; ++c) {
+            pv::WalkEdges(
+                v, n,
+                [&](int i) {
+                    return static_cast<int32_t>(
+                        pv::kColorSixteenths[(clipped.colors[i] >> (8 * c)) & 0xFF]);
+                },
+                channel[c]);
+        }
+    }
+    for (int row = range.top; row <= range.bottom; ++row) {
+        uint8_t *line = frame.bits() + static_cast<ptrdiff_t>(row) * frame.stride();
+        const int32_t left = std::min(xs.down[row], xs.up[row]);
+        const int32_t right = std::max(xs.down[row], xs.up[row]);
+        switch (kind) {
+            case Kind::Solid:
+                for (int x = left; x <= right; ++x) line[x] = pv::PaletteIndex(colors[0], layout);
+                break;
+            case Kind::Halftone:
+                for (int x = left; x <= right; ++x) line[x] = pattern[4 * (row & 3) + (x & 3)];
+                break;
+            case Kind::Gouraud:
+                pv::FillGouraudSpanReference(
+                    frame.bits(), frame.stride(), xs.down[row], row, xs.up[row],
+                    {channel[0].down[row], channel[1].down[row], channel[2].down[row]},
+                    {channel[0].up[row], channel[1].up[row], channel[2].up[row]},
+                    pv::PixelLookup(layout));
+                break;
+        }
+    }
+}
+
+using FastFills = RasterTest;
+
+TEST_F(FastFills, WholePolygonsMatchThePixelByPixelRules) {
+    std::mt19937 random(77);
+    for (int layout = 0; layout < 2; ++layout) {
+        OpenPalette(layout);
+        for (const bool bottomUp : {false, true}) {
+            for (const int width : {1, 37, 131, 301}) {
+                const int lines = width == 1 ? 9 : 41;
+                GuardedFrame fast(width, lines, bottomUp), plain(width, lines, bottomUp);
+                for (int trial = 0; trial < 600; ++trial) {
+                    const Kind kind = static_cast<Kind>(trial % 3);
+                    const int count = 1 + static_cast<int>(random() % 9);
+                    std::vector<POINT> points(static_cast<size_t>(count));
+                    std::vector<uint32_t> colors(static_cast<size_t>(count));
+                    for (int i = 0; i < count; ++i) {
+                        points[i] = {RandomCoordinate(random, width),
+                                     RandomCoordinate(random, lines)};
+                        colors[i] = static_cast<uint32_t>(random() & 0xFFFFFF);
+                    }
+                    fast.Attach();
+                    switch (kind) {
+                        case Kind::Solid:
+                            PvFillPolygon(points.data(), count, colors[0]);
+                            break;
+                        case Kind::Halftone:
+                            PvFillPolygonHalftone(points.data(), count, colors[0]);
+                            break;
+                        case Kind::Gouraud:
+                            PvFillPolygonGouraudShading(points.data(), count, colors.data());
+                            break;
+                    }
+                    ReferenceFill(kind, plain, layout, points.data(), count, colors.data());
+                    ASSERT_EQ(fast.Numbers(), plain.Numbers())
+                        << "layout " << layout << (bottomUp ? " bottom-up" : " top-down")
+                        << " width " << width << " trial " << trial << " filler "
+                        << static_cast<int>(kind);
+                    ASSERT_TRUE(fast.TouchedOutside().empty());
+                }
+                EXPECT_GT(fast.CountWritten(), 0);
+            }
+        }
+        ClosePalette();
+    }
+}
+
+}  // namespace
+}  // namespace rastertest
