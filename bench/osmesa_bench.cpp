@@ -1,7 +1,8 @@
 // The benchmark scenes drawn through Mesa's software OpenGL (OSMesa on llvmpipe, one thread):
 // 640 x 480, depth test, back faces culled, fixed-function lighting, flat and smooth shading.
-// Each case also times our frame of the same scene in the same run (solid paint against flat,
-// Gouraud shading against smooth) and reports gl_ms / ours_ms as the ratio.
+// Each case also times our frames of the same scene in the same run (solid, halftone and
+// wireframe against flat, Gouraud against smooth) and reports gl_ms / ours_ms as each ratio;
+// the polygon sweep of the renderer benchmark is drawn the same way.
 #include <benchmark/benchmark.h>
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -153,14 +154,31 @@ void GlFrame(const pvscene::Scene &scene, const std::vector<Mesh> &meshes) {
     glFinish();
 }
 
-void BM_OSMesa(benchmark::State &state) {
-    const int sceneId = static_cast<int>(state.range(0));
-    const bool smooth = state.range(1) != 0;
-    pvscene::Scene &scene = pvbench::GetScene(sceneId);
+// Our frames of the same scene, timed after GL's in the same run: solid, halftone and
+// wireframe against the flat frame, Gouraud against the smooth one.
+void CompareOurs(benchmark::State &state, pvscene::Scene &scene, bool smooth, double glSeconds) {
+    state.counters["gl_ms"] = glSeconds * 1e3;
+    struct Mode {
+        int mode;
+        const char *name;
+    };
+    const Mode flat[] = {
+        {PV_MODE_SOLID, "solid"}, {PV_MODE_HALFTONE, "halftone"}, {PV_MODE_WIREFRAME, "wire"}};
+    const Mode shaded[] = {{PV_MODE_GOURAUD, "gouraud"}};
+    for (const Mode &m :
+         smooth ? std::vector<Mode>(shaded, shaded + 1) : std::vector<Mode>(flat, flat + 3)) {
+        const double ours = pvbench::OurFrameSeconds(scene, m.mode);
+        state.counters[std::string(m.name) + "_ms"] = ours * 1e3;
+        state.counters[std::string("gl/") + m.name] = glSeconds / ours;
+    }
+}
+
+// Times GL's frame of scene over the benchmark's iterations; false when there is no context.
+bool TimeGl(benchmark::State &state, pvscene::Scene &scene, bool smooth, double &glSeconds) {
     GlContext &gl = Gl();
     if (!gl.ok || scene.count() == 0) {
         state.SkipWithError(gl.ok ? "model file not readable" : "no OSMesa context");
-        return;
+        return false;
     }
     std::vector<Mesh> meshes;
     for (int i = 1; i <= scene.count(); ++i) {
@@ -172,24 +190,46 @@ void BM_OSMesa(benchmark::State &state) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     for (auto _ : state) GlFrame(scene, meshes);
-    const double glSeconds =
-        pvbench::Seconds(Clock::now() - start) / static_cast<double>(state.iterations());
+    glSeconds = pvbench::Seconds(Clock::now() - start) / static_cast<double>(state.iterations());
     for (const Mesh &mesh : meshes) {
         glDeleteBuffers(1, &mesh.buffer);
         glDeleteBuffers(1, &mesh.indices);
     }
-    const int ourMode = smooth ? PV_MODE_GOURAUD : PV_MODE_SOLID;
-    const double ours = pvbench::OurFrameSeconds(scene, ourMode);
+    return true;
+}
+
+void BM_OSMesa(benchmark::State &state) {
+    const int sceneId = static_cast<int>(state.range(0));
+    const bool smooth = state.range(1) != 0;
+    pvscene::Scene &scene = pvbench::GetScene(sceneId);
+    double glSeconds = 0;
+    if (!TimeGl(state, scene, smooth, glSeconds)) return;
+    CompareOurs(state, scene, smooth, glSeconds);
     state.SetLabel(std::string(pvbench::SceneName(sceneId)) +
-                   (smooth ? " smooth vs mode 3" : " flat vs mode 1"));
-    state.counters["gl_ms"] = glSeconds * 1e3;
-    state.counters["ours_ms"] = ours * 1e3;
-    state.counters["gl/ours"] = glSeconds / ours;
+                   (smooth ? " smooth vs Gouraud" : " flat vs solid, halftone, wireframe"));
+}
+
+// The polygon sweep of the renderer benchmark (one picture of covered area) through GL.
+void BM_OSMesaSweep(benchmark::State &state) {
+    const bool smooth = state.range(1) != 0;
+    pvscene::Scene &scene = pvbench::GetSweepScene(static_cast<int>(state.range(0)), 4);
+    double glSeconds = 0;
+    if (!TimeGl(state, scene, smooth, glSeconds)) return;
+    CompareOurs(state, scene, smooth, glSeconds);
+    state.counters["polygons"] = pvbench::OurFrame(scene, PV_MODE_NONE);
+    state.SetLabel(smooth ? "sweep smooth" : "sweep flat");
 }
 
 BENCHMARK(BM_OSMesa)
-    ->ArgsProduct({{pvbench::kSpheres, pvbench::kCorridor, pvbench::kTeapot}, {0, 1}})
+    ->ArgsProduct({{pvbench::kSpheres, pvbench::kCorridor, pvbench::kTeapot, pvbench::kQuads},
+                   {0, 1}})
     ->ArgNames({"scene", "smooth"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+BENCHMARK(BM_OSMesaSweep)
+    ->ArgsProduct({{500, 1000, 2000, 3000, 4000, 5000}, {0, 1}})
+    ->ArgNames({"polygons", "smooth"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
