@@ -1,6 +1,7 @@
 // Bit-block transfer (SRCCOPY): copies a rectangle between the surfaces of two DCs, converting
-// 8-bit sources through their colour table when the destination is not 8 bits. This is the
-// copy kernel of the drawing layer, so it writes destination rows itself.
+// 8-bit sources through their colour table when the destination is not 8 bits, and matching
+// colours into the destination's table when it is. This is the copy kernel of the drawing
+// layer, so it writes destination rows itself.
 #include <algorithm>
 #include <cstring>
 
@@ -33,11 +34,44 @@ uint32_t PackedColor(const RGBQUAD &entry) {
     return uint32_t{entry.rgbRed} << 16 | uint32_t{entry.rgbGreen} << 8 | entry.rgbBlue;
 }
 
+// How one blit turns source pixels into destination pixels. Between 8-bit surfaces the indices
+// are kept when both colour tables are the same, and otherwise each source entry becomes the
+// destination entry nearest to its colour. A true-colour pixel going to 8 bits is matched by the
+// centre of its 8 x 8 x 8 cell of colours, ((c & ~7) | 4) per channel, not by its own colour:
+// GDI matches that way (a colour the table holds exactly can still land on a neighbour nearer
+// the cell's centre).
+struct Conversion {
+    bool sameTables = true;
+    uint8_t translate[256] = {};
+};
+
+Conversion ConversionFor(const Surface &dest, const Surface &source) {
+    Conversion c;
+    if (dest.bitCount != 8 || source.bitCount != 8) return c;
+    if (dest.colorTable == nullptr || source.colorTable == nullptr) return c;
+    c.sameTables = std::memcmp(dest.colorTable, source.colorTable, 256 * sizeof(RGBQUAD)) == 0;
+    if (c.sameTables) return c;
+    for (int i = 0; i < 256; ++i) {
+        const RGBQUAD &q = source.colorTable[i];
+        c.translate[i] = NearestColorIndex(dest.colorTable, RGB(q.rgbRed, q.rgbGreen, q.rgbBlue));
+    }
+    return c;
+}
+
+uint8_t CellCentre(uint8_t channel) {
+    return static_cast<uint8_t>((channel & 0xF8) | 4);
+}
+
 void CopyRow(const Surface &dest, uint8_t *to, const Surface &source, const uint8_t *from,
-             int count) {
+             int count, const Conversion &conversion) {
     const int db = dest.bitCount / 8, sb = source.bitCount / 8;
-    if (dest.bitCount == source.bitCount) {
+    if (dest.bitCount == source.bitCount && conversion.sameTables) {
         std::memmove(to, from, static_cast<size_t>(count) * db);
+        return;
+    }
+    if (db == 1 && sb == 1) {
+        // Distinct bitmaps only: the tables differ, so source and destination cannot overlap.
+        for (int i = 0; i < count; ++i) to[i] = conversion.translate[from[i]];
         return;
     }
     if (source.bitCount == 8 && source.colorTable != nullptr) {
@@ -53,7 +87,8 @@ void CopyRow(const Surface &dest, uint8_t *to, const Surface &source, const uint
         const uint8_t *p = from + i * sb;
         if (db == 1) {
             to[i] = dest.colorTable != nullptr
-                        ? NearestColorIndex(dest.colorTable, RGB(p[2], p[1], p[0]))
+                        ? NearestColorIndex(dest.colorTable, RGB(CellCentre(p[2]), CellCentre(p[1]),
+                                                                 CellCentre(p[0])))
                         : 0;
             continue;
         }
@@ -78,6 +113,7 @@ extern "C" PLATFORM_API BOOL BitBlt(HDC dest, int x, int y, int width, int heigh
     Rect d{x, y, width, height};
     if (ClipBoth(to, from, d, sx, sy)) {
         const int db = to.bitCount / 8, sb = from.bitCount / 8;
+        const Conversion conversion = ConversionFor(to, from);
         // Rows are walked in the order that keeps an overlapping copy within one bitmap right.
         const bool upward = to.top == from.top && d.y > sy;
         for (int i = 0; i < d.height; ++i) {
@@ -85,7 +121,7 @@ extern "C" PLATFORM_API BOOL BitBlt(HDC dest, int x, int y, int width, int heigh
             uint8_t *out = to.top + (d.y + row) * to.pitch + static_cast<ptrdiff_t>(d.x) * db;
             const uint8_t *in =
                 from.top + (sy + row) * from.pitch + static_cast<ptrdiff_t>(sx) * sb;
-            CopyRow(to, out, from, in, d.width);
+            CopyRow(to, out, from, in, d.width, conversion);
         }
     }
     if (dest->kind == DcKind::Window) NoteWindowDrawn(dest->window);

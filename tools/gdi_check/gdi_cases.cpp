@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -79,7 +80,9 @@ COLORREF TableColor(int i) {
 // included, so that the output shows each byte a call wrote.
 class Section {
 public:
-    Section(HDC screen, int width, int height, int bits, bool topDown, uint8_t seed)
+    // With reversedTable, an 8-bit section's colour table runs from the last entry to the first.
+    Section(HDC screen, int width, int height, int bits, bool topDown, uint8_t seed,
+            bool reversedTable = false)
         : width_(width), height_(height), bits_(bits), topDown_(topDown) {
         DibInfo info;
         std::memset(&info, 0, sizeof info);
@@ -90,6 +93,9 @@ public:
         info.header.biBitCount = static_cast<WORD>(bits);
         info.header.biCompression = BI_RGB;
         FillColorTable(info.colors);
+        if (reversedTable) {
+            for (int i = 0; i < 128; ++i) std::swap(info.colors[i], info.colors[255 - i]);
+        }
         dc_ = CreateCompatibleDC(screen);
         void *pixels = nullptr;
         bitmap_ = CreateDIBSection(dc_, reinterpret_cast<const BITMAPINFO *>(&info), DIB_RGB_COLORS,
@@ -355,8 +361,9 @@ void PatBltCases(CaseWriter &writer) {
     }
 }
 
-// 8-bit sources of either row order copied to every depth through their colour table, with
-// rectangles that reach past either bitmap.
+// Sources of every format copied to every format, 8-bit ones through their colour table, with
+// rectangles that reach past either bitmap; and 8-bit copies between sections whose colour
+// tables differ, where colours, not indices, are kept.
 void BitBltCases(CaseWriter &writer) {
     struct Copy {
         const char *name;
@@ -367,20 +374,29 @@ void BitBltCases(CaseWriter &writer) {
         {"past-source", 2, 2, 40, 40, 20, 15},       {"past-destination", 30, 25, 30, 30, 0, 0},
         {"negative-origins", -6, -4, 30, 30, -3, 5},
     };
-    for (const bool sourceTopDown : {false, true}) {
+    for (const Format &from : kFormats) {
         for (const Format &format : kFormats) {
             for (const Copy &copy : copies) {
-                Section source(writer.screen(), kWidth - 6, kHeight - 4, 8, sourceTopDown, 0);
+                Section source(writer.screen(), kWidth - 6, kHeight - 4, from.bits, from.topDown,
+                               0);
                 Section dest(writer.screen(), kWidth, kHeight, format.bits, format.topDown, 0x44);
                 if (source.ready() && dest.ready()) {
                     BitBlt(dest.dc(), copy.x, copy.y, copy.width, copy.height, source.dc(), copy.sx,
                            copy.sy, SRCCOPY);
                 }
-                dest.Write(writer.out(), "bitblt/" + format.Name() + "/from-8" +
-                                             (sourceTopDown ? "-td-" : "-bu-") + copy.name);
+                dest.Write(writer.out(),
+                           "bitblt/" + format.Name() + "/from-" + from.Name() + "-" + copy.name);
             }
         }
         writer.Flush();
+    }
+    for (const bool topDown : {false, true}) {
+        Section source(writer.screen(), kWidth - 6, kHeight - 4, 8, topDown, 0);
+        Section dest(writer.screen(), kWidth, kHeight, 8, topDown, 0x44, true);
+        if (source.ready() && dest.ready())
+            BitBlt(dest.dc(), 2, 3, kWidth, kHeight, source.dc(), 1, 0, SRCCOPY);
+        dest.Write(writer.out(),
+                   std::string("bitblt/8") + (topDown ? "-td" : "-bu") + "/from-8-other-table");
     }
 }
 
