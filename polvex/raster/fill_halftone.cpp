@@ -1,6 +1,7 @@
 // PvFillPolygonHalftone: one colour approximated by a 4 x 4 ordered dither of the cube's two
 // nearest levels in each channel.
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "core/color_cube.h"
@@ -19,101 +20,150 @@ static_assert(std::endian::native == std::endian::little,
 
 typedef uint8_t Bytes16 __attribute__((vector_size(16)));
 
-// Writes blocks of 64 bytes of the 16-byte pattern from p on and returns the bytes written.
-// Where the processor has 64- or 32-byte stores they cut the store count of long runs, which
-// is what bounds them; elsewhere four 16-byte stores per step.
-int32_t StoreBlocks16(uint8_t *p, int32_t blocks, Bytes16 wide) {
-    for (int32_t i = 0; i < blocks; ++i, p += 64) {
-        std::memcpy(p, &wide, 16);
-        std::memcpy(p + 16, &wide, 16);
-        std::memcpy(p + 32, &wide, 16);
-        std::memcpy(p + 48, &wide, 16);
-    }
-    return 64 * blocks;
+// The pattern row of a start phase, doubled to 16 bytes.
+inline Bytes16 Wide(uint64_t word) {
+    typedef uint64_t Words2 __attribute__((vector_size(16)));
+    return reinterpret_cast<Bytes16>(Words2{word, word});
+}
+
+// Writes a run of n >= 64 bytes from p on, whose first byte has phase x mod 4: one 64-byte
+// block at p, then blocks at 64-byte aligned addresses, then one more ending at the run's end.
+// The blocks may overlap; each takes the words of its own start phase, so overlapped bytes get
+// the same values. Aligned blocks never straddle a cache line, and where the processor has 64-
+// or 32-byte stores they cut the store count, which is what bounds long runs.
+template <typename Store>
+inline void StoreAligned(uint8_t *p, int32_t n, const uint64_t phases[4], int32_t x, Store store) {
+    store(p, phases[x & 3]);
+    const uintptr_t start = reinterpret_cast<uintptr_t>(p);
+    const int32_t skip = static_cast<int32_t>(64 - (start & 63));  // 1..64
+    const uint64_t aligned = phases[(x + skip) & 3];
+    int32_t done = skip;
+    for (; n - done >= 64; done += 64) store(p + done, aligned);
+    if (done < n) store(p + n - 64, phases[(x + n) & 3]);
+}
+
+void StoreLong16(uint8_t *p, int32_t n, const uint64_t phases[4], int32_t x) {
+    StoreAligned(p, n, phases, x, [](uint8_t *q, uint64_t word) {
+        const Bytes16 wide = Wide(word);
+        std::memcpy(q, &wide, 16);
+        std::memcpy(q + 16, &wide, 16);
+        std::memcpy(q + 32, &wide, 16);
+        std::memcpy(q + 48, &wide, 16);
+    });
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-typedef uint8_t Bytes32 __attribute__((vector_size(32)));
+typedef uint64_t Words4 __attribute__((vector_size(32)));
+typedef uint64_t Words8 __attribute__((vector_size(64)));
 
-__attribute__((target("avx2"))) int32_t StoreBlocks32(uint8_t *p, int32_t blocks, Bytes16 wide) {
-    Bytes32 twice;
-    std::memcpy(&twice, &wide, 16);
-    std::memcpy(reinterpret_cast<uint8_t *>(&twice) + 16, &wide, 16);
-    for (int32_t i = 0; i < blocks; ++i, p += 64) {
-        std::memcpy(p, &twice, 32);
-        std::memcpy(p + 32, &twice, 32);
-    }
-    return 64 * blocks;
+__attribute__((target("avx2"))) void StoreLong32(uint8_t *p, int32_t n, const uint64_t phases[4],
+                                                 int32_t x) {
+    StoreAligned(
+        p, n, phases, x, [](uint8_t * q, uint64_t word) __attribute__((target("avx2"))) {
+            const Words4 wide = {word, word, word, word};
+            std::memcpy(q, &wide, 32);
+            std::memcpy(q + 32, &wide, 32);
+        });
 }
 
-typedef uint8_t Bytes64 __attribute__((vector_size(64)));
-
-__attribute__((target("avx512f"))) int32_t StoreBlocks64(uint8_t *p, int32_t blocks, Bytes16 wide) {
-    Bytes64 four;
-    for (int k = 0; k < 4; ++k) std::memcpy(reinterpret_cast<uint8_t *>(&four) + 16 * k, &wide, 16);
-    for (int32_t i = 0; i < blocks; ++i, p += 64) std::memcpy(p, &four, 64);
-    return 64 * blocks;
+__attribute__((target("avx512f"))) void StoreLong64(uint8_t *p, int32_t n, const uint64_t phases[4],
+                                                    int32_t x) {
+    StoreAligned(
+        p, n, phases, x, [](uint8_t * q, uint64_t word) __attribute__((target("avx512f"))) {
+            const Words8 wide = {word, word, word, word, word, word, word, word};
+            std::memcpy(q, &wide, 64);
+        });
 }
 
-using StoreBlocks = int32_t (*)(uint8_t *, int32_t, Bytes16);
-const StoreBlocks kStoreBlocks =
-    __builtin_cpu_supports("avx512f")
-        ? StoreBlocks64
-        : (__builtin_cpu_supports("avx2") ? StoreBlocks32 : StoreBlocks16);
+using StoreLong = void (*)(uint8_t *, int32_t, const uint64_t *, int32_t);
+
+StoreLong StoreLongOf(int bytes) {
+    if (bytes == 64 && __builtin_cpu_supports("avx512f")) return StoreLong64;
+    if (bytes == 32 && __builtin_cpu_supports("avx2")) return StoreLong32;
+    return bytes == 16 ? StoreLong16 : nullptr;
+}
+
+StoreLong kStoreLong = __builtin_cpu_supports("avx512f")
+                           ? StoreLong64
+                           : (__builtin_cpu_supports("avx2") ? StoreLong32 : StoreLong16);
 #else
-using StoreBlocks = int32_t (*)(uint8_t *, int32_t, Bytes16);
-const StoreBlocks kStoreBlocks = StoreBlocks16;
+using StoreLong = void (*)(uint8_t *, int32_t, const uint64_t *, int32_t);
+
+StoreLong StoreLongOf(int bytes) {
+    return bytes == 16 ? StoreLong16 : nullptr;
+}
+
+StoreLong kStoreLong = StoreLong16;
 #endif
 
 // Each pattern row doubled into 8 bytes (cell column c in byte c and c + 4) and rotated for
 // each start phase x mod 4, once per polygon, so that a run takes its row ready-made and stores
-// it 8, 16 or more bytes at a time: the period 4 divides those widths, so every byte is still
-// cell (x mod 4) of the row. Building the 16-byte form per row would stall on the two 8-byte
-// writes it is made of.
+// it 4, 8, 16 or more bytes at a time: the period 4 divides those widths, so every byte is still
+// cell (x mod 4) of the row. A run's last store may overlap the one before it; it takes the
+// word of its own start phase, so the overlapped bytes are written with the same values.
 struct HalftoneKernel {
     uint64_t words[4][4];
-    Bytes16 wide[4][4];
 
     explicit HalftoneKernel(const uint8_t pattern[16]) {
         for (int r = 0; r < 4; ++r) {
             uint32_t row;
             std::memcpy(&row, pattern + 4 * r, 4);
             const uint64_t doubled = row | static_cast<uint64_t>(row) << 32;
-            for (int phase = 0; phase < 4; ++phase) {
-                const uint64_t word =
-                    phase == 0 ? doubled : (doubled >> (8 * phase)) | (doubled << (64 - 8 * phase));
-                words[r][phase] = word;
-                std::memcpy(&wide[r][phase], &word, 8);
-                std::memcpy(reinterpret_cast<uint8_t *>(&wide[r][phase]) + 8, &word, 8);
-            }
+            words[r][0] = doubled;
+            for (int phase = 1; phase < 4; ++phase)
+                words[r][phase] = (doubled >> (8 * phase)) | (doubled << (64 - 8 * phase));
         }
     }
 
     void operator()(uint8_t *rowStart, int row, int32_t down, int32_t up) const {
-        int32_t x = down < up ? down : up;
-        const int32_t end = (down < up ? up : down) + 1;
-        const unsigned phase = static_cast<unsigned>(x) & 3;
-        const uint64_t word = words[row & 3][phase];
+        const int32_t x = down < up ? down : up;
+        const int32_t n = (down < up ? up : down) - x + 1;
+        const uint64_t *phases = words[row & 3];
+        const uint64_t word = phases[x & 3];
+        const uint64_t last = phases[(x + n) & 3];  // phase of x + n - 4, - 8 and - 16
         uint8_t *p = rowStart + x;
-        if (end - x >= 16) {
-            const Bytes16 pattern = wide[row & 3][phase];
-            if (end - x >= 64) {
-                const int32_t done = kStoreBlocks(p, (end - x) / 64, pattern);
-                x += done;
-                p += done;
+        if (n >= 64) {
+            kStoreLong(p, n, phases, x);
+        } else if (n >= 16) {
+            const Bytes16 pattern = Wide(word);
+            int32_t done = 0;
+            for (; n - done >= 16; done += 16) std::memcpy(p + done, &pattern, 16);
+            if (done < n) {
+                const Bytes16 end = Wide(last);
+                std::memcpy(p + n - 16, &end, 16);
             }
-            for (; end - x >= 16; x += 16, p += 16) std::memcpy(p, &pattern, 16);
-        }
-        if (end - x >= 8) {
+        } else if (n >= 8) {
             std::memcpy(p, &word, 8);
-            x += 8;
-            p += 8;
+            std::memcpy(p + n - 8, &last, 8);
+        } else if (n >= 4) {
+            const uint32_t first = static_cast<uint32_t>(word), end = static_cast<uint32_t>(last);
+            std::memcpy(p, &first, 4);
+            std::memcpy(p + n - 4, &end, 4);
+        } else {
+            for (int32_t i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(word >> (8 * i));
         }
-        for (int i = 0; x < end; ++x, ++i) p[i] = static_cast<uint8_t>(word >> (8 * i));
+    }
+};
+
+// The patterns of the colours filled last, by colour and layout: neighbouring polygons of a
+// model often share their lit colour.
+struct PatternCache {
+    static constexpr int kSlots = 64;
+    uint32_t keys[kSlots];
+    uint8_t patterns[kSlots][16];
+    PatternCache() {
+        for (uint32_t &key : keys) key = UINT32_MAX;  // no colour has bit 31 set
     }
 };
 
 }  // namespace
+
+bool UseHalftoneStores(int bytes) {
+    const StoreLong chosen = StoreLongOf(bytes);
+    if (chosen == nullptr) return false;
+    kStoreLong = chosen;
+    return true;
+}
 
 void BuildHalftonePattern(uint32_t color, int variant, uint8_t pattern[16]) {
     const uint8_t red = color & 0xFF, green = (color >> 8) & 0xFF, blue = (color >> 16) & 0xFF;
@@ -148,10 +198,16 @@ void FillSpansHalftone(uint8_t *pixels, ptrdiff_t stride, const POINT *vertices,
 extern "C" POLVEX_API void PvFillPolygonHalftone(const POINT *points, int32_t count,
                                                  uint32_t color) {
     using namespace pv;
-    EnterFill(points, count, FlatColor{color},
-              [color](const FrameTarget &target, ClippedPolygon &clipped, int n) {
-                  uint8_t pattern[16];
-                  BuildHalftonePattern(color, target.variant, pattern);
-                  FillSpansHalftone(target.bits, target.stride, clipped.points, n, pattern);
-              });
+    EnterFill(
+        points, count, FlatColor{color},
+        [color](const FrameTarget &target, ClippedPolygon &clipped, int n) {
+            static PatternCache cache;
+            const uint32_t key = (color & 0xFFFFFF) | static_cast<uint32_t>(target.variant) << 24;
+            const uint32_t slot = (key ^ (key >> 7) ^ (key >> 15)) % PatternCache::kSlots;
+            if (cache.keys[slot] != key) {
+                BuildHalftonePattern(color, target.variant, cache.patterns[slot]);
+                cache.keys[slot] = key;
+            }
+            FillSpansHalftone(target.bits, target.stride, clipped.points, n, cache.patterns[slot]);
+        });
 }

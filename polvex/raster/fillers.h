@@ -19,6 +19,11 @@ void FillSpansHalftone(uint8_t *pixels, ptrdiff_t stride, const POINT *vertices,
 void FillSpansGouraud(uint8_t *pixels, ptrdiff_t stride, const POINT *vertices, int count,
                       const uint32_t *packed, const uint8_t *lookup);
 
+// Long halftone runs are written in blocks of 64 bytes made of 64-, 32- or 16-byte stores, the
+// widest the processor has, chosen when the library loads. Tests pick each width in turn;
+// false (and no change) for a width the processor lacks.
+bool UseHalftoneStores(int bytes);
+
 // The 16 palette indices of the halftone pattern of a colour, 4 rows of 4.
 void BuildHalftonePattern(uint32_t color, int variant, uint8_t pattern[16]);
 

@@ -287,12 +287,20 @@ const GouraudPath kBestGouraudPath = BestGouraudPath();
 // parallel lanes from the run's first pixel on; the lanes' threshold columns follow the start
 // column, so no pixel-by-pixel lead-in is needed. On the AVX2 path long runs go to the band
 // painter (gouraud_band.cpp), 32 pixels per step.
-inline void PaintRun(GouraudPath path, uint8_t *rowStart, int32_t xa, int32_t row, int32_t xb,
-                     RunColor a, RunColor b, const uint8_t *lookup) {
+// The end colours come packed (red bits 0-7, green 8-15, blue 16-23) and are unpacked here,
+// so that they pass in registers rather than as records written and read back.
+void PaintRun(GouraudPath path, uint8_t *rowStart, int32_t xa, int32_t row, int32_t xb,
+              uint32_t packedA, uint32_t packedB, const uint8_t *lookup) {
     if (xb < xa) {
         std::swap(xa, xb);
-        std::swap(a, b);
+        std::swap(packedA, packedB);
     }
+    const RunColor a{static_cast<int32_t>(packedA & 0xFF),
+                     static_cast<int32_t>((packedA >> 8) & 0xFF),
+                     static_cast<int32_t>(packedA >> 16)};
+    const RunColor b{static_cast<int32_t>(packedB & 0xFF),
+                     static_cast<int32_t>((packedB >> 8) & 0xFF),
+                     static_cast<int32_t>(packedB >> 16)};
     const int32_t n = xb - xa + 1;
     if (n > kLaneRun) {
         FillGouraudSpanReference(rowStart, 0, xa, row, xb, a, b, lookup);
@@ -317,26 +325,29 @@ inline void PaintRun(GouraudPath path, uint8_t *rowStart, int32_t xa, int32_t ro
     PaintLong(out, n, c[0], c[1], c[2], static_cast<int16_t>(n), lookup);
 }
 
+// Runs come from the span table with values 0 to 80, which a byte each holds.
+uint32_t Pack(RunColor c) {
+    return static_cast<uint32_t>(c.red & 0xFF) | static_cast<uint32_t>(c.green & 0xFF) << 8 |
+           static_cast<uint32_t>(c.blue & 0xFF) << 16;
+}
+
 }  // namespace
 
 void FillGouraudSpan(uint8_t *pixels, ptrdiff_t stride, int32_t xa, int32_t row, int32_t xb,
                      RunColor a, RunColor b, const uint8_t *lookup) {
-    PaintRun(kBestGouraudPath, pixels + static_cast<ptrdiff_t>(row) * stride, xa, row, xb, a, b,
-             lookup);
+    PaintRun(kBestGouraudPath, pixels + static_cast<ptrdiff_t>(row) * stride, xa, row, xb, Pack(a),
+             Pack(b), lookup);
 }
 
 void FillGouraudSpanOn(GouraudPath path, uint8_t *pixels, ptrdiff_t stride, int32_t xa, int32_t row,
                        int32_t xb, RunColor a, RunColor b, const uint8_t *lookup) {
-    PaintRun(path, pixels + static_cast<ptrdiff_t>(row) * stride, xa, row, xb, a, b, lookup);
+    PaintRun(path, pixels + static_cast<ptrdiff_t>(row) * stride, xa, row, xb, Pack(a), Pack(b),
+             lookup);
 }
 
 void FillGouraudRow(uint8_t *rowStart, int32_t row, int32_t xa, int32_t xb, uint32_t a, uint32_t b,
                     const uint8_t *lookup) {
-    const RunColor start{static_cast<int32_t>(a & 0xFF), static_cast<int32_t>((a >> 8) & 0xFF),
-                         static_cast<int32_t>(a >> 16)};
-    const RunColor end{static_cast<int32_t>(b & 0xFF), static_cast<int32_t>((b >> 8) & 0xFF),
-                       static_cast<int32_t>(b >> 16)};
-    PaintRun(kBestGouraudPath, rowStart, xa, row, xb, start, end, lookup);
+    PaintRun(kBestGouraudPath, rowStart, xa, row, xb, a, b, lookup);
 }
 
 }  // namespace pv

@@ -17,8 +17,8 @@
 #include "raster/dither.h"
 #include "raster/fillers.h"
 #include "raster/frame_target.h"
-#include "raster/span_table.h"
 #include "raster/raster_fixture.h"
+#include "raster/span_table.h"
 
 namespace rastertest {
 namespace {
@@ -61,10 +61,11 @@ RunCase RandomRun(std::mt19937 &random, int trial) {
         if (kind < 30) return kind & 1 ? 80 : 0;
         return value(random);
     };
-    const int length = trial < 1300 ? 1 + trial % 130
-                                    : (pick(random) < 50 ? 96 + pick(random) * 7
-                                                         : 1 + std::uniform_int_distribution<int>(
-                                                                   0, 3000)(random));
+    const int length =
+        trial < 1300
+            ? 1 + trial % 130
+            : (pick(random) < 50 ? 96 + pick(random) * 7
+                                 : 1 + std::uniform_int_distribution<int>(0, 3000)(random));
     RunCase c;
     c.xa = start(random);
     c.xb = c.xa + length - 1;
@@ -118,8 +119,8 @@ TEST(GouraudPaths, BandPainterTakesExactlyTheLongRuns) {
         EXPECT_TRUE(pv::PaintGouraudRunAvx2(row.data(), 1, 2, n, a, b, pv::PixelLookup(1))) << n;
         EXPECT_EQ(row[static_cast<size_t>(n)], kUntouched) << n;
     }
-    EXPECT_FALSE(pv::PaintGouraudRunAvx2(row.data(), 0, 0, pv::kBandRunMax + 1, a, b,
-                                         pv::PixelLookup(0)));
+    EXPECT_FALSE(
+        pv::PaintGouraudRunAvx2(row.data(), 0, 0, pv::kBandRunMax + 1, a, b, pv::PixelLookup(0)));
     const uint8_t other[512] = {};
     EXPECT_FALSE(pv::PaintGouraudRunAvx2(row.data(), 0, 0, 640, a, b, other));
 }
@@ -164,9 +165,9 @@ int TwoStageClip(const pv::FrameTarget &target, const POINT *points, const uint3
     const int inX = pv::ClipToFrame(points, colors, count, pv::ClipAxis::X, target.width - 1,
                                     {out.stageX, carry ? out.colorsX : nullptr, pv::kClipCapacity});
     if (inX <= 0) return 0;
-    const int inY =
-        pv::ClipToFrame(out.stageX, carry ? out.colorsX : nullptr, inX, pv::ClipAxis::Y,
-                        target.lines - 1, {out.points, carry ? out.colors : nullptr, pv::kClipCapacity});
+    const int inY = pv::ClipToFrame(out.stageX, carry ? out.colorsX : nullptr, inX, pv::ClipAxis::Y,
+                                    target.lines - 1,
+                                    {out.points, carry ? out.colors : nullptr, pv::kClipCapacity});
     if (inY <= 0) return 0;
     if (target.bottomUp) {
         for (int i = 0; i < inY; ++i) out.points[i].y = target.lines - 1 - out.points[i].y;
@@ -178,7 +179,8 @@ TEST(FrameClip, PolygonsInsideTheFrameKeepTheirPointsLikeTheTwoStages) {
     std::mt19937 random(5);
     int inside = 0;
     for (int trial = 0; trial < 20000; ++trial) {
-        const int width = 1 + static_cast<int>(random() % 70), lines = 1 + static_cast<int>(random() % 50);
+        const int width = 1 + static_cast<int>(random() % 70),
+                  lines = 1 + static_cast<int>(random() % 50);
         const pv::FrameTarget target{nullptr, width, width, lines, (trial & 1) != 0, 0};
         const int count = 1 + static_cast<int>(random() % 12);
         std::vector<POINT> points(static_cast<size_t>(count));
@@ -187,8 +189,8 @@ TEST(FrameClip, PolygonsInsideTheFrameKeepTheirPointsLikeTheTwoStages) {
         for (int i = 0; i < count; ++i) {
             points[i] = {RandomCoordinate(random, width), RandomCoordinate(random, lines)};
             colors[i] = static_cast<uint32_t>(random() & 0xFFFFFF);
-            allInside &= points[i].x >= 0 && points[i].x < width && points[i].y >= 0 &&
-                         points[i].y < lines;
+            allInside &=
+                points[i].x >= 0 && points[i].x < width && points[i].y >= 0 && points[i].y < lines;
         }
         inside += allInside;
         const uint32_t *carried = trial % 3 ? colors.data() : nullptr;
@@ -211,15 +213,16 @@ enum class Kind { Solid, Halftone, Gouraud };
 
 void ReferenceFill(Kind kind, GuardedFrame &frame, int layout, const POINT *points, int count,
                    const uint32_t *colors) {
-    const pv::FrameTarget target{frame.bits(), frame.stride(), frame.width(), frame.lines(),
-                                 frame.BufferRow(0) != 0, layout};
+    const pv::FrameTarget target{frame.bits(),  frame.stride(),          frame.width(),
+                                 frame.lines(), frame.BufferRow(0) != 0, layout};
     pv::ClippedPolygon clipped;
-    const int n = TwoStageClip(target, points, kind == Kind::Gouraud ? colors : nullptr, count,
-                               clipped);
+    const int n =
+        TwoStageClip(target, points, kind == Kind::Gouraud ? colors : nullptr, count, clipped);
     if (n < (kind == Kind::Gouraud ? 3 : 1)) return;
     const POINT *v = clipped.points;
     pv::SpanColumn<int32_t> xs;
-    pv::WalkEdges(v, n, [v](int i) { return v[i].x; }, xs);
+    pv::WalkEdges(
+        v, n, [v](int i) { return v[i].x; }, xs);
     const pv::RowRange range = pv::FindRowRange(v, n);
     if (range.empty()) return;
     uint8_t pattern[16];
@@ -299,6 +302,84 @@ TEST_F(FastFills, WholePolygonsMatchThePixelByPixelRules) {
                 }
                 EXPECT_GT(fast.CountWritten(), 0);
             }
+        }
+        ClosePalette();
+    }
+}
+
+// Long halftone runs with each store width the processor has, at every start alignment and
+// column phase: the same bytes as the pixel rule.
+TEST_F(FastFills, HalftoneStoresOfEveryWidthMatchTheRule) {
+    int widths = 0;
+    for (int layout = 0; layout < 2; ++layout) {
+        OpenPalette(layout);
+        for (const int bytes : {16, 32, 64}) {
+            if (!pv::UseHalftoneStores(bytes)) continue;
+            widths += layout == 0;
+            for (const bool bottomUp : {false, true}) {
+                GuardedFrame fast(333, 6, bottomUp), plain(333, 6, bottomUp);
+                for (int length = 60; length <= 270; length += 3) {
+                    for (int start = 0; start < 64; start += 5) {
+                        const int right = start + length - 1;
+                        const POINT shape[4] = {{start, 0}, {right, 0}, {right, 5}, {start, 5}};
+                        const uint32_t color = 0x305070u + 0x030201u * static_cast<uint32_t>(start);
+                        fast.Attach();
+                        PvFillPolygonHalftone(shape, 4, color);
+                        ReferenceFill(Kind::Halftone, plain, layout, shape, 4, &color);
+                        ASSERT_EQ(fast.Numbers(), plain.Numbers())
+                            << bytes << "-byte stores, layout " << layout << " length " << length
+                            << " start " << start << (bottomUp ? " bottom-up" : " top-down");
+                    }
+                }
+                ASSERT_TRUE(fast.TouchedOutside().empty());
+            }
+        }
+        ClosePalette();
+    }
+    pv::UseHalftoneStores(64) || pv::UseHalftoneStores(32) || pv::UseHalftoneStores(16);
+    EXPECT_GE(widths, 1);
+}
+
+// Runs of every length from 1 to 130 at every start column phase and row phase: rectangles
+// and slanted quadrilaterals whose rows are those runs, in all three fillers.
+TEST_F(FastFills, RunsOfEveryLengthMatchThePixelByPixelRules) {
+    for (int layout = 0; layout < 2; ++layout) {
+        OpenPalette(layout);
+        for (const bool bottomUp : {false, true}) {
+            GuardedFrame fast(141, 9, bottomUp), plain(141, 9, bottomUp);
+            for (int length = 1; length <= 130; ++length) {
+                for (int start = 0; start < 8; ++start) {
+                    const int right = start + length - 1;
+                    const POINT shapes[2][4] = {
+                        {{start, 1}, {right, 1}, {right, 7}, {start, 7}},
+                        {{start, 0}, {right, 0}, {right + 3, 8}, {start + 2, 8}}};
+                    const uint32_t colors[4] = {
+                        0x2060C0u + 0x10101u * static_cast<uint32_t>(length), 0xF0F0F0, 0x0000FF,
+                        0x10A040};
+                    for (const auto &shape : shapes) {
+                        for (const Kind kind : {Kind::Solid, Kind::Halftone, Kind::Gouraud}) {
+                            fast.Attach();
+                            switch (kind) {
+                                case Kind::Solid:
+                                    PvFillPolygon(shape, 4, colors[0]);
+                                    break;
+                                case Kind::Halftone:
+                                    PvFillPolygonHalftone(shape, 4, colors[0]);
+                                    break;
+                                case Kind::Gouraud:
+                                    PvFillPolygonGouraudShading(shape, 4, colors);
+                                    break;
+                            }
+                            ReferenceFill(kind, plain, layout, shape, 4, colors);
+                            ASSERT_EQ(fast.Numbers(), plain.Numbers())
+                                << "layout " << layout << (bottomUp ? " bottom-up" : " top-down")
+                                << " length " << length << " start " << start << " filler "
+                                << static_cast<int>(kind);
+                        }
+                    }
+                }
+            }
+            ASSERT_TRUE(fast.TouchedOutside().empty());
         }
         ClosePalette();
     }
