@@ -262,6 +262,14 @@ void PolygonCases(CaseWriter &writer) {
             writer.PolygonCase(Numbered("white-pen", n), format, points,
                                DrawingColor(random, format.bits), WHITE_PEN);
         }
+        // Corners far off the bitmap, as the library passes them for a polygon just in front
+        // of the camera: the edges' crossings need more than 32 bits on the way.
+        const int farMargins[] = {300, 3000, 100000, 5000000, 300000000};
+        for (int n = 0; n < 10; ++n) {
+            const auto points = RandomPoints(random, random.Between(3, 6), farMargins[n % 5]);
+            writer.PolygonCase(Numbered("far-corners", n), format, points,
+                               DrawingColor(random, format.bits), NULL_PEN);
+        }
         writer.Flush();
     }
 }
@@ -296,6 +304,14 @@ void PolylineCases(CaseWriter &writer) {
                              {{-900, 40}, {950, -3}},
                              {{7, -5000}, {30, 5000}},
                              {{50, 50}, {-20, -2}}},
+                            nullptr);
+        // Up to 2^26 away: GDI keeps coordinates within 2^27, and Wine's lines past that are
+        // no longer straight, so nothing farther is compared.
+        writer.PolylineCase("very-far-ends", format,
+                            {{{-3000000, -2000000}, {3000041, 2000033}},
+                             {{-60000000, 17}, {60000000, 9}},
+                             {{20, -50000000}, {21, 50000000}},
+                             {{-20000000, -20000001}, {20000040, 20000032}}},
                             nullptr);
         for (int n = 0; n < 20; ++n) {
             std::vector<std::vector<POINT>> lines;
