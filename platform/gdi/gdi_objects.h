@@ -49,6 +49,11 @@ struct Bitmap : GdiObject {
     int bitCount = 0;
     int stride = 0;  // bytes per row in memory
     Surface surface();
+    // The last colour mapped onto the colour table and its index: the table never changes
+    // once the bitmap exists, so the 256-entry search is made once per colour in a row.
+    bool mapped = false;
+    COLORREF mappedColor = 0;
+    uint8_t mappedIndex = 0;
 };
 
 struct Brush : GdiObject {

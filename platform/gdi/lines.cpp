@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace platform {
 
@@ -36,10 +37,9 @@ struct MinorWalk {
     }
 };
 
-}  // namespace
-
-void DrawLine(const Surface &surface, POINT from, POINT to, PixelValue pixel) {
-    if (!surface.valid()) return;
+// Calls put(x, y) for every pixel of the line that lies on the surface, in order from `from`.
+template <typename Put>
+inline void WalkLine(const Surface &surface, POINT from, POINT to, Put put) {
     const int64_t dx = int64_t{to.x} - from.x, dy = int64_t{to.y} - from.y;
     const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
     const int64_t majorStart = xMajor ? from.x : from.y, minorStart = xMajor ? from.y : from.x;
@@ -68,8 +68,38 @@ void DrawLine(const Surface &surface, POINT from, POINT to, PixelValue pixel) {
         if ((minorSign > 0 && minor >= minorExtent) || (minorSign < 0 && minor < 0)) break;
         if (minor < 0 || minor >= minorExtent) continue;
         const int64_t major = majorStart + majorSign * i;
-        PutPixel(surface, static_cast<int>(xMajor ? major : minor),
-                 static_cast<int>(xMajor ? minor : major), pixel);
+        put(static_cast<int>(xMajor ? major : minor), static_cast<int>(xMajor ? minor : major));
+    }
+}
+
+}  // namespace
+
+void DrawLineByPixels(const Surface &surface, POINT from, POINT to, PixelValue pixel) {
+    if (!surface.valid()) return;
+    WalkLine(surface, from, to, [&](int x, int y) { PutPixel(surface, x, y, pixel); });
+}
+
+// 8- and 32-bit surfaces get their bytes written in place; the walk already keeps every pixel
+// on the surface, so no pixel is checked twice.
+void DrawLine(const Surface &surface, POINT from, POINT to, PixelValue pixel) {
+    if (!surface.valid()) return;
+    uint8_t *const top = surface.top;
+    const ptrdiff_t pitch = surface.pitch;
+    switch (surface.bitCount) {
+        case 8: {
+            const uint8_t index = static_cast<uint8_t>(pixel.value);
+            WalkLine(surface, from, to, [=](int x, int y) { top[pitch * y + x] = index; });
+            break;
+        }
+        case 32: {
+            const uint32_t value = pixel.value;
+            WalkLine(surface, from, to,
+                     [=](int x, int y) { std::memcpy(top + pitch * y + 4 * x, &value, 4); });
+            break;
+        }
+        default:
+            DrawLineByPixels(surface, from, to, pixel);
+            break;
     }
 }
 

@@ -13,4 +13,8 @@ namespace platform {
 // anywhere in the int32 range; only pixels on the surface are written.
 void DrawLine(const Surface &surface, POINT from, POINT to, PixelValue pixel);
 
+// The same line painted pixel by pixel through PutPixel on any depth: the form DrawLine's
+// in-place writers must agree with.
+void DrawLineByPixels(const Surface &surface, POINT from, POINT to, PixelValue pixel);
+
 }  // namespace platform

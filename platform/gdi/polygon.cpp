@@ -7,6 +7,7 @@
 
 #include "gdi_registry.h"
 #include "lines.h"
+#include "polygon_fill.h"
 #include "surface.h"
 
 namespace platform {
@@ -25,12 +26,16 @@ int64_t CrossingColumn(POINT p0, POINT p1, int64_t y) {
     return static_cast<int64_t>(std::clamp<__int128>(quotient, INT32_MIN, INT32_MAX));
 }
 
+}  // namespace
+
 // Alternate (even-odd) fill: each pixel is sampled at its top-left corner, the integer point
 // (x, y). An edge covers the rows from its upper end to just above its lower end; on each row
 // the crossings, sorted, pair up into runs [left, right). So a sample exactly on a left edge or
-// a top edge is inside, one exactly on a right edge or a bottom edge is outside.
-void FillAlternate(const Surface &surface, const POINT *points, int count, PixelValue pixel,
-                   int64_t *crossings) {
+// a top edge is inside, one exactly on a right edge or a bottom edge is outside. Here each
+// crossing is formed on its own with CrossingColumn: the form the stepped walk below must agree
+// with.
+static void FillAlternateByRows(const Surface &surface, const POINT *points, int count,
+                                PixelValue pixel, int64_t *crossings) {
     int64_t top = points[0].y, bottom = points[0].y;
     for (int i = 1; i < count; ++i) {
         top = std::min<int64_t>(top, points[i].y);
@@ -58,7 +63,109 @@ void FillAlternate(const Surface &surface, const POINT *points, int count, Pixel
     }
 }
 
+namespace {
+
+// One edge of the stepped walk: its rows [first, end) on the surface, and its crossing
+// ceil(N / dy) for N = x0 dy + (y - y0) dx kept as floor quotient and remainder, N growing by
+// dx per row. On its rows the crossing lies between the edge's two x values, so it never needs
+// the clamp of CrossingColumn.
+struct EdgeWalk {
+    int64_t first, end;
+    int64_t quotient, remainder;              // floor(N / dy), N - quotient dy in [0, dy)
+    int64_t dy, stepQuotient, stepRemainder;  // floor(dx / dy), dx - that dy
+    int64_t Crossing() const { return quotient + (remainder != 0); }
+    void Step() {
+        quotient += stepQuotient;
+        remainder += stepRemainder;
+        if (remainder >= dy) {
+            remainder -= dy;
+            ++quotient;
+        }
+    }
+};
+
+inline int64_t FloorDivide(__int128 n, int64_t d, int64_t &rest) {
+    __int128 q = n / d;
+    if (n % d < 0) --q;
+    rest = static_cast<int64_t>(n - q * d);
+    return static_cast<int64_t>(q);
+}
+
+// The fill of FillAlternateByRows with every edge's crossing stepped from row to row: one
+// 128-bit division per edge instead of one per edge and row. walks holds count entries.
+void FillAlternate(const Surface &surface, const POINT *points, int count, PixelValue pixel,
+                   int64_t *crossings, EdgeWalk *walks) {
+    int64_t top = points[0].y, bottom = points[0].y;
+    for (int i = 1; i < count; ++i) {
+        top = std::min<int64_t>(top, points[i].y);
+        bottom = std::max<int64_t>(bottom, points[i].y);
+    }
+    top = std::max<int64_t>(top, 0);
+    bottom = std::min<int64_t>(bottom, surface.height);
+    if (top >= bottom) return;
+    int edges = 0;
+    for (int i = 0; i < count; ++i) {
+        POINT p0 = points[i], p1 = points[i + 1 == count ? 0 : i + 1];
+        if (p0.y == p1.y) continue;
+        if (p0.y > p1.y) std::swap(p0, p1);
+        EdgeWalk &w = walks[edges];
+        w.first = std::max<int64_t>(p0.y, top);
+        w.end = std::min<int64_t>(p1.y, bottom);
+        if (w.first >= w.end) continue;
+        w.dy = int64_t{p1.y} - p0.y;
+        const int64_t dx = int64_t{p1.x} - p0.x;
+        w.stepQuotient = FloorDivide(dx, w.dy, w.stepRemainder);
+        const __int128 n = static_cast<__int128>(p0.x) * w.dy +
+                           static_cast<__int128>(w.first - int64_t{p0.y}) * dx;
+        w.quotient = FloorDivide(n, w.dy, w.remainder);
+        ++edges;
+    }
+    for (int64_t y = top; y < bottom; ++y) {
+        int found = 0;
+        for (int e = 0; e < edges; ++e) {
+            EdgeWalk &w = walks[e];
+            if (y < w.first || y >= w.end) continue;
+            // Insertion keeps the row's crossings sorted; rows rarely have more than two.
+            const int64_t x = w.Crossing();
+            int k = found++;
+            for (; k > 0 && crossings[k - 1] > x; --k) crossings[k] = crossings[k - 1];
+            crossings[k] = x;
+            w.Step();
+        }
+        for (int k = 0; k + 1 < found; k += 2) {
+            const int64_t left = std::max<int64_t>(crossings[k], 0);
+            const int64_t right = std::min<int64_t>(crossings[k + 1], surface.width);
+            if (left < right)
+                FillSpan(surface, static_cast<int>(y), static_cast<int>(left),
+                         static_cast<int>(right), pixel);
+        }
+    }
+}
+
 }  // namespace
+
+void FillPolygonInterior(const Surface &surface, const POINT *points, int count, PixelValue pixel,
+                         bool byRows) {
+    // Each edge crosses a row at most once; small polygons keep their crossings on the stack.
+    constexpr int kStackCrossings = 64;
+    int64_t onStack[kStackCrossings];
+    EdgeWalk walksOnStack[kStackCrossings];
+    std::vector<int64_t> onHeap;
+    std::vector<EdgeWalk> walksOnHeap;
+    int64_t *crossings = onStack;
+    EdgeWalk *walks = walksOnStack;
+    if (count > kStackCrossings) {
+        onHeap.resize(static_cast<size_t>(count));
+        walksOnHeap.resize(static_cast<size_t>(count));
+        crossings = onHeap.data();
+        walks = walksOnHeap.data();
+    }
+    if (byRows) {
+        FillAlternateByRows(surface, points, count, pixel, crossings);
+    } else {
+        FillAlternate(surface, points, count, pixel, crossings, walks);
+    }
+}
 
 }  // namespace platform
 
@@ -70,19 +177,11 @@ extern "C" PLATFORM_API BOOL Polygon(HDC dc, const POINT *points, int count) {
     const Surface surface = DcSurface(dc);
     if (!surface.valid()) return TRUE;
     if (dc->brush != nullptr && !dc->brush->null) {
-        // Each edge crosses a row at most once; small polygons keep their crossings on the stack.
-        constexpr int kStackCrossings = 64;
-        int64_t onStack[kStackCrossings];
-        std::vector<int64_t> onHeap;
-        int64_t *crossings = onStack;
-        if (count > kStackCrossings) {
-            onHeap.resize(static_cast<size_t>(count));
-            crossings = onHeap.data();
-        }
-        FillAlternate(surface, points, count, MapColor(surface, dc->brush->color), crossings);
+        FillPolygonInterior(surface, points, count, MapDcColor(dc, surface, dc->brush->color),
+                            false);
     }
     if (dc->pen != nullptr && !dc->pen->null) {
-        const PixelValue pen = MapColor(surface, dc->pen->color);
+        const PixelValue pen = MapDcColor(dc, surface, dc->pen->color);
         for (int i = 0; i < count; ++i)
             DrawLine(surface, points[i], points[i + 1 == count ? 0 : i + 1], pen);
     }

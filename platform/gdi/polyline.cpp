@@ -12,7 +12,7 @@ extern "C" PLATFORM_API BOOL Polyline(HDC dc, const POINT *points, int count) {
     if (!IsLiveDc(dc) || points == nullptr || count < 2) return FALSE;
     const Surface surface = DcSurface(dc);
     if (!surface.valid() || dc->pen == nullptr || dc->pen->null) return TRUE;
-    const PixelValue pen = MapColor(surface, dc->pen->color);
+    const PixelValue pen = MapDcColor(dc, surface, dc->pen->color);
     for (int i = 0; i + 1 < count; ++i) DrawLine(surface, points[i], points[i + 1], pen);
     return TRUE;
 }

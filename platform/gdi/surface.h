@@ -19,6 +19,9 @@ uint8_t NearestColorIndex(const RGBQUAD *table, COLORREF color);
 
 PixelValue MapColor(const Surface &surface, COLORREF color);
 
+// MapColor for surface = DcSurface(dc); a memory DC's bitmap remembers its last colour.
+PixelValue MapDcColor(HDC dc, const Surface &surface, COLORREF color);
+
 // Paints pixels x0 to x1 - 1 of line y; everything outside the surface is ignored.
 void FillSpan(const Surface &surface, int y, int x0, int x1, PixelValue pixel);
 
