@@ -23,6 +23,14 @@ struct MinorWalk {
 
     MinorWalk(int64_t first, int64_t majorLength, int64_t minorLength, bool minorGrows)
         : twiceMinor(2 * minorLength), twiceMajor(2 * majorLength) {
+        // Lines that start on or near the surface need no 128-bit division.
+        constexpr int64_t kNarrow = int64_t{1} << 30;
+        if (first < kNarrow && minorLength < kNarrow && majorLength < kNarrow) {
+            const int64_t numerator = 2 * first * minorLength + majorLength - (minorGrows ? 1 : 0);
+            offset = numerator / twiceMajor;
+            remainder = numerator % twiceMajor;
+            return;
+        }
         const __int128 numerator =
             static_cast<__int128>(2 * first) * minorLength + majorLength - (minorGrows ? 1 : 0);
         offset = static_cast<int64_t>(numerator / twiceMajor);
@@ -72,6 +80,70 @@ inline void WalkLine(const Surface &surface, POINT from, POINT to, Put put) {
     }
 }
 
+// The walk of WalkLine writing kBytes bytes of value in place: the leading steps off
+// the surface are skipped as in WalkLine, then one pointer moves along the major axis and
+// across the minor one whenever the walk's offset grows, until the line leaves the surface.
+template <int kBytes>
+void WriteLine(const Surface &surface, POINT from, POINT to, uint32_t value) {
+    const int64_t dx = int64_t{to.x} - from.x, dy = int64_t{to.y} - from.y;
+    const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+    const int64_t majorStart = xMajor ? from.x : from.y, minorStart = xMajor ? from.y : from.x;
+    const int64_t majorDelta = xMajor ? dx : dy, minorDelta = xMajor ? dy : dx;
+    const int64_t majorLength = majorDelta < 0 ? -majorDelta : majorDelta;
+    const int64_t minorLength = minorDelta < 0 ? -minorDelta : minorDelta;
+    if (majorLength == 0) return;
+    const int64_t majorSign = majorDelta < 0 ? -1 : 1, minorSign = minorDelta < 0 ? -1 : 1;
+    const int64_t majorExtent = xMajor ? surface.width : surface.height;
+    const uint64_t minorExtent = static_cast<uint64_t>(xMajor ? surface.height : surface.width);
+
+    int64_t first = 0, last = majorLength;
+    if (majorSign > 0) {
+        first = std::max<int64_t>(first, -majorStart);
+        last = std::min<int64_t>(last, majorExtent - majorStart);
+    } else {
+        first = std::max<int64_t>(first, majorStart - (majorExtent - 1));
+        last = std::min<int64_t>(last, majorStart + 1);
+    }
+    if (first >= last) return;
+    MinorWalk walk(first, majorLength, minorLength, minorSign > 0);
+    int64_t i = first;
+    int64_t minor = minorStart + minorSign * walk.offset;
+    for (; i < last; ++i) {
+        if (static_cast<uint64_t>(minor) < minorExtent) break;
+        if ((minorSign > 0 && minor >= static_cast<int64_t>(minorExtent)) ||
+            (minorSign < 0 && minor < 0)) {
+            return;
+        }
+        walk.Step();
+        minor = minorStart + minorSign * walk.offset;
+    }
+    if (i >= last) return;
+    const int64_t major = majorStart + majorSign * i;
+    const int64_t x = xMajor ? major : minor, y = xMajor ? minor : major;
+    uint8_t *p = surface.top + surface.pitch * y + kBytes * x;
+    const ptrdiff_t majorStep = xMajor ? majorSign * kBytes : majorSign * surface.pitch;
+    const ptrdiff_t minorStep = xMajor ? minorSign * surface.pitch : minorSign * kBytes;
+    int64_t remainder = walk.remainder;
+    const int64_t twiceMinor = walk.twiceMinor, twiceMajor = walk.twiceMajor;
+    for (;;) {
+        if constexpr (kBytes == 1) {
+            *p = static_cast<uint8_t>(value);
+        } else {
+            std::memcpy(p, &value, kBytes);
+        }
+        if (++i >= last) return;
+        p += majorStep;
+        remainder += twiceMinor;
+        if (remainder >= twiceMajor) {
+            remainder -= twiceMajor;
+            minor += minorSign;
+            // The minor coordinate only moves one way: once off the surface, nothing follows.
+            if (static_cast<uint64_t>(minor) >= minorExtent) return;
+            p += minorStep;
+        }
+    }
+}
+
 }  // namespace
 
 void DrawLineByPixels(const Surface &surface, POINT from, POINT to, PixelValue pixel) {
@@ -79,24 +151,16 @@ void DrawLineByPixels(const Surface &surface, POINT from, POINT to, PixelValue p
     WalkLine(surface, from, to, [&](int x, int y) { PutPixel(surface, x, y, pixel); });
 }
 
-// 8- and 32-bit surfaces get their bytes written in place; the walk already keeps every pixel
-// on the surface, so no pixel is checked twice.
+// 8- and 32-bit surfaces get their bytes written in place.
 void DrawLine(const Surface &surface, POINT from, POINT to, PixelValue pixel) {
     if (!surface.valid()) return;
-    uint8_t *const top = surface.top;
-    const ptrdiff_t pitch = surface.pitch;
     switch (surface.bitCount) {
-        case 8: {
-            const uint8_t index = static_cast<uint8_t>(pixel.value);
-            WalkLine(surface, from, to, [=](int x, int y) { top[pitch * y + x] = index; });
+        case 8:
+            WriteLine<1>(surface, from, to, pixel.value);
             break;
-        }
-        case 32: {
-            const uint32_t value = pixel.value;
-            WalkLine(surface, from, to,
-                     [=](int x, int y) { std::memcpy(top + pitch * y + 4 * x, &value, 4); });
+        case 32:
+            WriteLine<4>(surface, from, to, pixel.value);
             break;
-        }
         default:
             DrawLineByPixels(surface, from, to, pixel);
             break;
