@@ -777,7 +777,8 @@ struct FailureCase {
 TEST_F(ImportToolTest, FailsClearlyWithoutWritingAnything) {
     WriteFile("cube.obj", ObjText(TriangleCube()));
     WriteFile("notes.txt", "These are not the models you are looking for.\n");
-    WriteFile("noise.stl", std::string("\x01\x02 solid? \x7f\xff\xfe not really", 27));
+    const char noise[] = "\x01\x02 solid? \x7f\xff\xfe not really";
+    WriteFile("noise.stl", std::string(noise, sizeof noise - 1));
     WriteFile("points.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n");
     WriteFile("line.obj", "v 0 0 0\nv 1 0 0\nv 2 0 0\nl 1 2 3\n");
     WriteFile("flat.obj", "v 0 0 0\nv 1 0 0\nv 2 0 0\nf 1 2 3\n");
