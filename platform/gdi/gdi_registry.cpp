@@ -20,7 +20,32 @@ std::unordered_set<const void *> &Dcs() {
     return dcs;
 }
 
+// The last few handles found live, so that the selections and drawing of one polygon (a DC,
+// a brush, a pen and the objects put back) look each one up once rather than every time. A
+// handle leaves these the moment it leaves its registry.
+struct RecentHandles {
+    static constexpr int kSlots = 8;
+    const void *handles[kSlots] = {};
+    int next = 0;
+    bool Holds(const void *handle) const {
+        for (const void *h : handles)
+            if (h == handle) return true;
+        return false;
+    }
+    void Note(const void *handle) {
+        handles[next] = handle;
+        next = (next + 1) % kSlots;
+    }
+    void Forget(const void *handle) {
+        for (const void *&h : handles)
+            if (h == handle) h = nullptr;
+    }
+};
+
+RecentHandles g_recentObjects, g_recentDcs;
+
 void Destroy(GdiObject *object) {
+    g_recentObjects.Forget(object);
     Objects().erase(object);
     delete object;
 }
@@ -53,7 +78,11 @@ void RegisterObject(GdiObject *object) {
 }
 
 GdiObject *LiveObject(const void *handle) {
-    if (handle == nullptr || !Objects().contains(handle)) return nullptr;
+    if (handle == nullptr) return nullptr;
+    if (!g_recentObjects.Holds(handle)) {
+        if (!Objects().contains(handle)) return nullptr;
+        g_recentObjects.Note(handle);
+    }
     auto *object = static_cast<GdiObject *>(const_cast<void *>(handle));
     return object->deletePending ? nullptr : object;
 }
@@ -77,10 +106,15 @@ void RegisterDc(HDC dc) {
     Dcs().insert(dc);
 }
 void UnregisterDc(HDC dc) {
+    g_recentDcs.Forget(dc);
     Dcs().erase(dc);
 }
 bool IsLiveDc(HDC dc) {
-    return dc != nullptr && Dcs().contains(dc);
+    if (dc == nullptr) return false;
+    if (g_recentDcs.Holds(dc)) return true;
+    if (!Dcs().contains(dc)) return false;
+    g_recentDcs.Note(dc);
+    return true;
 }
 
 // Stock objects live as long as the program; they are made on first use so that nothing

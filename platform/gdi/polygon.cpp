@@ -2,6 +2,7 @@
 // top-left corners, left and top borders included, right and bottom ones excluded) outlined
 // with its pen, clipped to the DC's surface.
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -85,6 +86,13 @@ struct EdgeWalk {
 };
 
 inline int64_t FloorDivide(__int128 n, int64_t d, int64_t &rest) {
+    if (n >= INT64_MIN && n <= INT64_MAX) {  // the usual case, without a 128-bit division
+        const int64_t narrow = static_cast<int64_t>(n);
+        int64_t q = narrow / d;
+        if (narrow % d < 0) --q;
+        rest = narrow - q * d;
+        return q;
+    }
     __int128 q = n / d;
     if (n % d < 0) --q;
     rest = static_cast<int64_t>(n - q * d);
@@ -124,7 +132,9 @@ void FillAlternate(const Surface &surface, const POINT *points, int count, Pixel
         int found = 0;
         for (int e = 0; e < edges; ++e) {
             EdgeWalk &w = walks[e];
-            if (y < w.first || y >= w.end) continue;
+            if (static_cast<uint64_t>(y - w.first) >= static_cast<uint64_t>(w.end - w.first)) {
+                continue;
+            }
             // Insertion keeps the row's crossings sorted; rows rarely have more than two.
             const int64_t x = w.Crossing();
             int k = found++;
