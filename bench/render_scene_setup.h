@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -119,12 +120,16 @@ inline std::string TeapotPath() {
     return here.substr(0, here.rfind('/')) + "/../models/utah_teapot.q3d";
 }
 
-// Opens the library once on the 8-bit palette display with a 640 x 480 frame buffer.
+// Opens the library once with a 640 x 480 frame buffer: on the 8-bit palette display, or on
+// the true-colour display when POLVEX_BENCH_DISPLAY is "truecolor".
 inline void OpenOnce() {
     static bool opened = false;
     if (opened) return;
     opened = true;
-    PlatformSetDisplay(PLATFORM_DISPLAY_PALETTE);
+    const char *display = std::getenv("POLVEX_BENCH_DISPLAY");
+    PlatformSetDisplay(display != nullptr && std::string(display) == "truecolor"
+                           ? PLATFORM_DISPLAY_TRUECOLOR
+                           : PLATFORM_DISPLAY_PALETTE);
     OpenPolvex(0);
     ResizePolvex(nullptr, 640, 480);
 }

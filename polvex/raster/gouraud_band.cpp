@@ -196,10 +196,10 @@ __attribute__((target("avx2"))) bool PaintGouraudRunAvx2(uint8_t *out, int32_t x
     // A falling channel shows lo + 1 where its comparison is false: its code bit is flipped by
     // reordering the band's eight colours once, when the band is built.
     const int flipBits = (ch[0].rising ? 0 : 1) | (ch[1].rising ? 0 : 2) | (ch[2].rising ? 0 : 4);
-    const __m256i flip = _mm256_xor_si256(
-        _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6,
-                         7, 8, 9, 10, 11, 12, 13, 14, 15),
-        _mm256_set1_epi8(static_cast<char>(flipBits)));
+    const __m256i flip =
+        _mm256_xor_si256(_mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0,
+                                          1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                         _mm256_set1_epi8(static_cast<char>(flipBits)));
     const __m256i bit0 = _mm256_set1_epi8(1), bit1 = _mm256_set1_epi8(2),
                   bit2 = _mm256_set1_epi8(4);
     const __m256i lanes = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -228,23 +228,24 @@ __attribute__((target("avx2"))) bool PaintGouraudRunAvx2(uint8_t *out, int32_t x
         const __m256i green = _mm256_broadcastsi128_si256(ch[1].thresholds());
         const __m256i blue = _mm256_broadcastsi128_si256(ch[2].thresholds());
         const __m256i table = _mm256_shuffle_epi8(
-            _mm256_set1_epi64x(static_cast<int64_t>(
-                colors->entry[ch[2].lo + 1][ch[1].lo + 1][ch[0].lo + 1])),
+            _mm256_set1_epi64x(
+                static_cast<int64_t>(colors->entry[ch[2].lo + 1][ch[1].lo + 1][ch[0].lo + 1])),
             flip);
         // Blocks from first on whose last pixel comes before the expiry keep these bands.
         const int32_t end = expiry < n ? expiry : n;  // pixels before end are in band
         __m256i k0 = _mm256_add_epi16(_mm256_set1_epi16(static_cast<int16_t>(first)), lanes);
         __m256i k1 = _mm256_add_epi16(k0, half);
         do {
-            const __m256i r = _mm256_packs_epi16(_mm256_cmpgt_epi16(k0, red),
-                                                 _mm256_cmpgt_epi16(k1, red));
-            const __m256i g = _mm256_packs_epi16(_mm256_cmpgt_epi16(k0, green),
-                                                 _mm256_cmpgt_epi16(k1, green));
-            const __m256i bl = _mm256_packs_epi16(_mm256_cmpgt_epi16(k0, blue),
-                                                  _mm256_cmpgt_epi16(k1, blue));
+            const __m256i r =
+                _mm256_packs_epi16(_mm256_cmpgt_epi16(k0, red), _mm256_cmpgt_epi16(k1, red));
+            const __m256i g =
+                _mm256_packs_epi16(_mm256_cmpgt_epi16(k0, green), _mm256_cmpgt_epi16(k1, green));
+            const __m256i bl =
+                _mm256_packs_epi16(_mm256_cmpgt_epi16(k0, blue), _mm256_cmpgt_epi16(k1, blue));
             const __m256i code = _mm256_permute4x64_epi64(
-                _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(r, bit0), _mm256_and_si256(g, bit1)),
-                                _mm256_and_si256(bl, bit2)),
+                _mm256_or_si256(
+                    _mm256_or_si256(_mm256_and_si256(r, bit0), _mm256_and_si256(g, bit1)),
+                    _mm256_and_si256(bl, bit2)),
                 0xD8);
             const __m256i pixels = _mm256_shuffle_epi8(table, code);
             uint8_t *p = out + first;

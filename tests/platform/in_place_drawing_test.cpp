@@ -97,12 +97,16 @@ TEST(SteppedPolygonEdges, MatchCrossingsFormedOnEveryRow) {
                 const int height = width == 1 ? 6 : 37;
                 Pixels fast(width, height, bits, bottomUp), plain(width, height, bits, bottomUp);
                 for (int trial = 0; trial < 1500; ++trial) {
-                    const int count = std::uniform_int_distribution<int>(2, trial % 50 ? 9 : 80)(random);
+                    const int count =
+                        std::uniform_int_distribution<int>(2, trial % 50 ? 9 : 80)(random);
                     std::vector<POINT> points(static_cast<size_t>(count));
-                    for (POINT &p : points) p = {Coordinate(random, width), Coordinate(random, height)};
+                    for (POINT &p : points)
+                        p = {Coordinate(random, width), Coordinate(random, height)};
                     const platform::PixelValue pixel{static_cast<uint32_t>(random())};
-                    platform::FillPolygonInterior(fast.surface(), points.data(), count, pixel, false);
-                    platform::FillPolygonInterior(plain.surface(), points.data(), count, pixel, true);
+                    platform::FillPolygonInterior(fast.surface(), points.data(), count, pixel,
+                                                  false);
+                    platform::FillPolygonInterior(plain.surface(), points.data(), count, pixel,
+                                                  true);
                     ASSERT_EQ(fast.bytes, plain.bytes)
                         << bits << " bits, width " << width << (bottomUp ? " bottom-up" : "")
                         << ", " << count << " points, trial " << trial;
