@@ -3,11 +3,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <ctime>
-
-#ifndef _WIN32
-#include "platform/control.h"
-#endif
 
 namespace orvelin {
 
@@ -36,16 +31,6 @@ constexpr float kRestartAbove = kBand - 10.0f;
 constexpr float kRestartBelow = -200.0f;
 constexpr int32_t kWallPenalty = 10;
 constexpr uint32_t kWhite = 0xFFFFFF;
-
-// The processor clock of the original program: milliseconds since the program started. The
-// platform layer keeps it (so that tests can drive it); Windows has it as clock().
-int32_t ProgramClock() {
-#ifdef _WIN32
-    return static_cast<int32_t>(std::clock() * 1000 / CLOCKS_PER_SEC);
-#else
-    return PlatformProgramClock();
-#endif
-}
 
 ObjectStruct &Camera() {
     return game.objects[kCamera];

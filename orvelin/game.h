@@ -98,13 +98,18 @@ void WaitFrame(double rate, int32_t since);
 // Puts every game and program variable back to its value at program start.
 void ResetGame();
 
-// ---- Window (window_proc.cpp, win_main.cpp, menu_resource.cpp, message_box.cpp) ----
+// ---- Window (window_proc.cpp, win_main.cpp, menu_resource.cpp) ----
 
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Registers the kMenuName resource with the platform (on Windows it is in the program file).
 void RegisterMenuResource();
 int WinMain(HINSTANCE instance, HINSTANCE previous, char *commandLine, int showCommand);
-// A modal message box of UTF-8 text and caption; MessageBoxA's result.
+
+// ---- What the system provides differently on Windows (system.cpp) ----
+
+// A modal message box of UTF-8 text and caption; the box's result.
 int ShowMessage(HWND owner, const char *text, const char *caption, UINT type);
+// The processor clock of the original program: milliseconds since the program started.
+int32_t ProgramClock();
 
 }  // namespace orvelin

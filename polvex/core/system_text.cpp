@@ -2,7 +2,14 @@
 #include "core/system_text.h"
 
 #ifdef _WIN32
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#else
+#include <locale.h>
+
+#include <cstdlib>
 #endif
 
 namespace pv {
@@ -46,6 +53,20 @@ BOOL DrawTextAt(HDC dc, int x, int y, const char *text, int length) {
     return TextOutW(dc, x, y, wide.c_str(), static_cast<int>(wide.size()));
 }
 
+// The C runtime converts to float only in the current locale: from_chars is locale-free and
+// rounds the same way; beyond float's range the double conversion in the C locale gives the
+// infinity or the zero that strtof would.
+float DecimalToFloat(const char *number) {
+    const char *start = number[0] == '+' ? number + 1 : number;
+    float value = 0.0f;
+    if (std::from_chars(start, number + std::strlen(number), value).ec == std::errc()) {
+        return value;
+    }
+    static const _locale_t cLocale = _create_locale(LC_NUMERIC, "C");
+    if (cLocale == nullptr) return static_cast<float>(std::strtod(number, nullptr));
+    return static_cast<float>(_strtod_l(number, nullptr, cLocale));
+}
+
 #else
 
 int ShowMessageBox(HWND owner, const char *text, const char *caption, UINT type) {
@@ -64,6 +85,12 @@ BOOL MeasureText(HDC dc, const char *text, int length, SIZE *size) {
 
 BOOL DrawTextAt(HDC dc, int x, int y, const char *text, int length) {
     return TextOutA(dc, x, y, text, length);
+}
+
+float DecimalToFloat(const char *number) {
+    static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
+    if (cLocale == static_cast<locale_t>(0)) return std::strtof(number, nullptr);
+    return strtof_l(number, nullptr, cLocale);
 }
 
 #endif

@@ -1,7 +1,8 @@
-// Where the library's text meets the window system. The library keeps its texts (messages,
-// the host's strings) in UTF-8; these calls hand them to the system's message box, font and text
+// Where the library's text meets the system. The library keeps its texts (messages, the host's
+// strings) in UTF-8; these calls hand them to the system's message box, font and text
 // operations so that they read correctly: as UTF-16 through the wide functions on Windows,
-// whatever its code page, and unchanged to the platform layer, which takes UTF-8.
+// whatever its code page, and unchanged to the platform layer, which takes UTF-8. Numbers in
+// data files are read in the C locale whatever locale the host set.
 #pragma once
 
 #include "polvex/polvex.h"
@@ -17,5 +18,9 @@ HFONT CreateTextFont(int height, const char *faceName);
 BOOL MeasureText(HDC dc, const char *text, int length, SIZE *size);
 // Draws length bytes of text with its top-left corner at (x, y).
 BOOL DrawTextAt(HDC dc, int x, int y, const char *text, int length);
+
+// The float nearest to a whole decimal number in C notation (optional sign, digits with an
+// optional point, optional exponent); beyond float's range the infinity or zero of its sign.
+float DecimalToFloat(const char *number);
 
 }  // namespace pv

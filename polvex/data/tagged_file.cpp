@@ -2,9 +2,6 @@
 // an array of int32 or float values from the tracked allocator.
 #include "data/tagged_file.h"
 
-#include <locale.h>
-
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +9,7 @@
 #include <limits>
 
 #include "core/report.h"
+#include "core/system_text.h"
 #include "polvex/polvex.h"
 
 namespace pv {
@@ -148,21 +146,7 @@ float ToFloat(const char *text) {
     const size_t length = static_cast<size_t>(p - text);
     std::memcpy(number, text, length);
     number[length] = '\0';
-#ifdef _WIN32
-    // Windows' C runtime converts to float only in the current locale: from_chars is locale-free
-    // and rounds the same way; beyond float's range the double conversion in the C locale gives
-    // the infinity or the zero that strtof would.
-    const char *start = number[0] == '+' ? number + 1 : number;
-    float value = 0.0f;
-    if (std::from_chars(start, number + length, value).ec == std::errc()) return value;
-    static const _locale_t cLocale = _create_locale(LC_NUMERIC, "C");
-    if (cLocale == nullptr) return static_cast<float>(std::strtod(number, nullptr));
-    return static_cast<float>(_strtod_l(number, nullptr, cLocale));
-#else
-    static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
-    if (cLocale == static_cast<locale_t>(0)) return std::strtof(number, nullptr);
-    return strtof_l(number, nullptr, cLocale);
-#endif
+    return DecimalToFloat(number);
 }
 
 void Convert(const char *text, int32_t &out) {

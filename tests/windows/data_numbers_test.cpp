@@ -5,6 +5,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <vector>

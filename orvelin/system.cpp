@@ -1,9 +1,16 @@
-// The game's message boxes. Their texts are UTF-8 in the sources: the platform layer shows them
-// as they are, and Windows gets them as UTF-16 through MessageBoxW, so that they read the same
-// whatever the system's code page.
-#include <string>
-
+// The game's calls that the system provides differently on Windows and on the platform layer.
+// Message boxes: the texts are UTF-8 in the sources; the platform layer shows them as they are,
+// and Windows gets them as UTF-16 through MessageBoxW, so that they read the same whatever the
+// system's code page. The clock: the platform layer keeps the program clock (so that tests can
+// drive it); on Windows it is the C runtime's clock().
 #include "orvelin/game.h"
+
+#ifdef _WIN32
+#include <ctime>
+#include <string>
+#else
+#include "platform/control.h"
+#endif
 
 namespace orvelin {
 
@@ -27,10 +34,18 @@ int ShowMessage(HWND owner, const char *text, const char *caption, UINT type) {
     return MessageBoxW(owner, Wide(text).c_str(), Wide(caption).c_str(), type);
 }
 
+int32_t ProgramClock() {
+    return static_cast<int32_t>(std::clock() * 1000 / CLOCKS_PER_SEC);
+}
+
 #else
 
 int ShowMessage(HWND owner, const char *text, const char *caption, UINT type) {
     return MessageBoxA(owner, text, caption, type);
+}
+
+int32_t ProgramClock() {
+    return PlatformProgramClock();
 }
 
 #endif
