@@ -2,15 +2,19 @@
 # The Windows build under Wine: runs the Windows tests, then the game in a real window of
 # Wine's X11 driver on a virtual X server. The game must show its scene, change it for the
 # arrow keys and for Space, end with exit code 0 through Alt+F then X, write no pvdebug.txt and
-# show no message box (boxes are answered and logged by answer_boxes, so none can block).
+# show no message box (boxes are answered and logged by answer_boxes, so none can block). Started
+# without its data file, it must report that in a box and end. When the 32-bit build is there
+# too, its DLL must export the same plain names as the 64-bit one.
 #
-# Usage: tools/wine_check.sh [build folder]   (default build/windows-x64, from the windows-x64
-#        preset; the Wine prefix is kept in <build folder>/wineprefix, the pictures and logs in
+# Usage: tools/wine_check.sh [build folder [32-bit build folder]]
+#        (defaults build/windows-x64 and build/windows-x86, from the presets of those names; the
+#        Wine prefix is kept in <build folder>/wineprefix, the pictures and logs in
 #        <build folder>/wine_check)
 # Needs: wine64, Xvfb, xdotool, ImageMagick (import, convert, compare).
 set -eu
 
 BUILD=$(readlink -f "${1:-build/windows-x64}")
+BUILD32=${2:-build/windows-x86}
 BIN=$BUILD/bin
 OUT=$BUILD/wine_check
 fail() { echo "wine_check: $*" >&2; exit 1; }
@@ -55,6 +59,19 @@ timeout 60 "$WINE64" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\
     /v Tahoma /t REG_MULTI_SZ /d 'ipag.ttf,IPAGothic' /f >"$OUT/reg.log" 2>&1 ||
     fail "the font link could not be set"
 
+# ---- The DLLs' exports ----
+exports() { "$1" -p "$2" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
+    sed -n 's/^[[:space:]]*\[ *[0-9]*\] //p'; }
+exports x86_64-w64-mingw32-objdump "$BIN/polvex.dll" >"$OUT/exports-x64.txt"
+[ -s "$OUT/exports-x64.txt" ] || fail "no exports found in $BIN/polvex.dll"
+if [ -f "$BUILD32/bin/polvex.dll" ]; then
+    exports i686-w64-mingw32-objdump "$BUILD32/bin/polvex.dll" >"$OUT/exports-x86.txt"
+    cmp -s "$OUT/exports-x64.txt" "$OUT/exports-x86.txt" ||
+        fail "the 32-bit polvex.dll exports other names: $(diff "$OUT/exports-x64.txt" \
+            "$OUT/exports-x86.txt" | grep '^[<>]' | tr '\n' ' ')"
+    step "the 32-bit DLL exports the same $(wc -l <"$OUT/exports-x86.txt") names"
+fi
+
 # ---- Tests ----
 CODE=0
 (cd "$OUT/tests" && timeout 300 "$WINE64" "$BIN/test_windows.exe") >"$OUT/tests.log" 2>&1 ||
@@ -83,6 +100,17 @@ same() {
     echo "  $1 -> $2: $n pixels of the scene changed"
     [ "${n%%.*}" -eq 0 ]
 }
+
+# Without its data file the game reports it in a box, which is answered, and ends with 0.
+mkdir -p "$OUT/no_data"
+cp "$BIN/orvelin.exe" "$BIN/polvex.dll" "$OUT/no_data/"
+CODE=0
+(cd "$OUT/no_data" && timeout 120 "$WINE64" "$BIN/answer_boxes.exe" "$OUT/boxes_no_data.txt" \
+    orvelin.exe) >"$OUT/orvelin_no_data.log" 2>&1 || CODE=$?
+[ "$CODE" -eq 0 ] || fail "exit code $CODE without the data file"
+grep -qx "POLVEX: ファイル'try.q3d'がオープンできません。" "$OUT/boxes_no_data.txt" ||
+    fail "no box reported the missing data file: $(cat "$OUT/boxes_no_data.txt")"
+step "without its data file the game showed $(wc -l <"$OUT/boxes_no_data.txt") box(es), answered, and ended"
 
 rm -f "$BIN/pvdebug.txt"
 (cd "$BIN" && exec "$WINE64" answer_boxes.exe "$OUT/boxes.txt" orvelin.exe) >"$OUT/orvelin.log" 2>&1 &

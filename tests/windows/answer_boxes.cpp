@@ -58,7 +58,7 @@ int main() {
         std::fprintf(stderr, "usage: answer_boxes LOG PROGRAM [ARGUMENT...]\n");
         return 2;
     }
-    std::FILE *log = _wfopen(argv[1], L"w");
+    std::FILE *log = _wfopen(argv[1], L"wb");  // lines end in "\n" alone
     if (log == nullptr) {
         std::fprintf(stderr, "answer_boxes: cannot write the log\n");
         return 2;
