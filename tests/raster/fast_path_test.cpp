@@ -263,6 +263,21 @@ void ReferenceFill(Kind kind, GuardedFrame &frame, int layout, const POINT *poin
 
 using FastFills = RasterTest;
 
+// The two frames hold the same pixels (compared byte by byte; the pictures are made only for
+// the failure message).
+::testing::AssertionResult SamePixels(GuardedFrame &fast, GuardedFrame &plain) {
+    for (int row = 0; row < fast.lines(); ++row) {
+        const uint8_t *a = fast.bits() + static_cast<ptrdiff_t>(row) * fast.stride();
+        const uint8_t *b = plain.bits() + static_cast<ptrdiff_t>(row) * plain.stride();
+        if (std::memcmp(a, b, static_cast<size_t>(fast.width())) != 0) {
+            return ::testing::AssertionFailure()
+                   << "buffer row " << row << " differs; fast:" << fast.Numbers()
+                   << "rule:" << plain.Numbers();
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 TEST_F(FastFills, WholePolygonsMatchThePixelByPixelRules) {
     std::mt19937 random(77);
     for (int layout = 0; layout < 2; ++layout) {
@@ -294,12 +309,12 @@ TEST_F(FastFills, WholePolygonsMatchThePixelByPixelRules) {
                             break;
                     }
                     ReferenceFill(kind, plain, layout, points.data(), count, colors.data());
-                    ASSERT_EQ(fast.Numbers(), plain.Numbers())
+                    ASSERT_TRUE(SamePixels(fast, plain))
                         << "layout " << layout << (bottomUp ? " bottom-up" : " top-down")
                         << " width " << width << " trial " << trial << " filler "
                         << static_cast<int>(kind);
-                    ASSERT_TRUE(fast.TouchedOutside().empty());
                 }
+                ASSERT_TRUE(fast.TouchedOutside().empty());
                 EXPECT_GT(fast.CountWritten(), 0);
             }
         }
@@ -326,7 +341,7 @@ TEST_F(FastFills, HalftoneStoresOfEveryWidthMatchTheRule) {
                         fast.Attach();
                         PvFillPolygonHalftone(shape, 4, color);
                         ReferenceFill(Kind::Halftone, plain, layout, shape, 4, &color);
-                        ASSERT_EQ(fast.Numbers(), plain.Numbers())
+                        ASSERT_TRUE(SamePixels(fast, plain))
                             << bytes << "-byte stores, layout " << layout << " length " << length
                             << " start " << start << (bottomUp ? " bottom-up" : " top-down");
                     }
@@ -371,7 +386,7 @@ TEST_F(FastFills, RunsOfEveryLengthMatchThePixelByPixelRules) {
                                     break;
                             }
                             ReferenceFill(kind, plain, layout, shape, 4, colors);
-                            ASSERT_EQ(fast.Numbers(), plain.Numbers())
+                            ASSERT_TRUE(SamePixels(fast, plain))
                                 << "layout " << layout << (bottomUp ? " bottom-up" : " top-down")
                                 << " length " << length << " start " << start << " filler "
                                 << static_cast<int>(kind);
