@@ -38,7 +38,12 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$OUT/display" >"$OUT/xv
 XVFB_PID=$!
 GAME_PID=""
 cleanup() {
-    [ -z "$GAME_PID" ] || kill "$GAME_PID" 2>/dev/null || true
+    if [ -n "$GAME_PID" ]; then
+        # A run that failed half-way: stop the game, and every program still running in this
+        # build's own Wine prefix with it.
+        kill "$GAME_PID" 2>/dev/null || true
+        timeout 30 wineserver -k 2>/dev/null || true
+    fi
     kill "$XVFB_PID" 2>/dev/null || true
 }
 trap cleanup EXIT
