@@ -3,25 +3,7 @@
 
 namespace pv {
 
-#ifdef __SIZEOF_INT128__
-
-int64_t MulDiv64(int64_t number, int64_t numerator, int64_t denominator) {
-    __int128 product = static_cast<__int128>(number) * numerator;
-    const bool negative = (product < 0) != (denominator < 0);
-    unsigned __int128 magnitude = product < 0 ? -static_cast<unsigned __int128>(product)
-                                              : static_cast<unsigned __int128>(product);
-    const unsigned __int128 divisor = denominator < 0 ? -static_cast<unsigned __int128>(denominator)
-                                                      : static_cast<unsigned __int128>(denominator);
-    // Halves away from zero: round the magnitude, then give it the sign.
-    const unsigned __int128 quotient = (magnitude + divisor / 2) / divisor;
-    const int64_t result = static_cast<int64_t>(quotient);
-    return negative ? -result : result;
-}
-
-#else
-
-// Targets without a 128-bit integer type (32-bit x86): the same steps on a product kept as two
-// 64-bit halves, divided by shift and subtract.
+// MulDiv64Halves: the product as two 64-bit halves, divided by shift and subtract.
 namespace {
 
 struct Wide128 {
@@ -45,15 +27,15 @@ Wide128 Add(Wide128 value, uint64_t addend) {
     return {value.high + (low < value.low ? 1 : 0), low};
 }
 
-// The low 64 bits of value / divisor (divisor > 0).
+// The low 64 bits of value / divisor. The divisor is the magnitude of an int64, 1 to 2^63, so
+// the remainder stays below 2^63 and shifted by one still fits.
 uint64_t Divide(Wide128 value, uint64_t divisor) {
     uint64_t remainder = 0, quotient = 0;
     for (int bit = 127; bit >= 0; --bit) {
         const uint64_t next = bit >= 64 ? (value.high >> (bit - 64)) & 1 : (value.low >> bit) & 1;
-        const bool carry = (remainder >> 63) != 0;  // the shifted remainder needs 65 bits
         remainder = (remainder << 1) | next;
         quotient <<= 1;
-        if (carry || remainder >= divisor) {
+        if (remainder >= divisor) {
             remainder -= divisor;
             quotient |= 1;
         }
@@ -63,13 +45,34 @@ uint64_t Divide(Wide128 value, uint64_t divisor) {
 
 }  // namespace
 
-int64_t MulDiv64(int64_t number, int64_t numerator, int64_t denominator) {
+int64_t MulDiv64Halves(int64_t number, int64_t numerator, int64_t denominator) {
     const bool negative = ((number < 0) != (numerator < 0)) != (denominator < 0);
     const uint64_t divisor = Magnitude(denominator);
     // Halves away from zero: round the magnitude, then give it the sign.
     const Wide128 magnitude = Add(Multiply(Magnitude(number), Magnitude(numerator)), divisor / 2);
     const int64_t result = static_cast<int64_t>(Divide(magnitude, divisor));
     return negative ? -result : result;
+}
+
+#ifdef __SIZEOF_INT128__
+
+int64_t MulDiv64(int64_t number, int64_t numerator, int64_t denominator) {
+    __int128 product = static_cast<__int128>(number) * numerator;
+    const bool negative = (product < 0) != (denominator < 0);
+    unsigned __int128 magnitude = product < 0 ? -static_cast<unsigned __int128>(product)
+                                              : static_cast<unsigned __int128>(product);
+    const unsigned __int128 divisor = denominator < 0 ? -static_cast<unsigned __int128>(denominator)
+                                                      : static_cast<unsigned __int128>(denominator);
+    // Halves away from zero: round the magnitude, then give it the sign.
+    const unsigned __int128 quotient = (magnitude + divisor / 2) / divisor;
+    const int64_t result = static_cast<int64_t>(quotient);
+    return negative ? -result : result;
+}
+
+#else
+
+int64_t MulDiv64(int64_t number, int64_t numerator, int64_t denominator) {
+    return MulDiv64Halves(number, numerator, denominator);
 }
 
 #endif

@@ -16,6 +16,9 @@ constexpr int kClipCapacity = 1024;
 // number * numerator / denominator, exact halves away from zero. Host points may lie anywhere
 // in the int32 range, so coordinate differences need 33 bits and their products 65.
 int64_t MulDiv64(int64_t number, int64_t numerator, int64_t denominator);
+// The same result from the product kept as two 64-bit halves: MulDiv64 itself on targets
+// without a 128-bit integer type (32-bit x86), built everywhere so that it is tested everywhere.
+int64_t MulDiv64Halves(int64_t number, int64_t numerator, int64_t denominator);
 
 // Each channel of c0 minus MulDiv(channel of c1 - channel of c0, numerator, denominator),
 // modulo 256: the colour at the same place along the edge as the clipped coordinate.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <random>
 #include <sstream>
 
@@ -101,6 +102,59 @@ TEST(ClipToFrame, ExtremeCoordinatesCrossWithoutOverflow) {
     EXPECT_EQ(pv::MulDiv64(-5, 1, 2), -3);
     EXPECT_EQ(pv::MulDiv64(5, 1, 2), 3);
     EXPECT_EQ(pv::MulDiv64(int64_t{1} << 32, int64_t{1} << 32, int64_t{1} << 33), int64_t{1} << 31);
+}
+
+struct MulDivCase {
+    int64_t number, numerator, denominator, result;
+};
+
+// Both forms give the nearest integer, exact halves away from zero, also where the product
+// needs more than 64 bits; the two agree on random operands of up to 34 bits.
+TEST(ClipToFrame, MulDiv64RoundsTheWideProductInBothForms) {
+    const MulDivCase cases[] = {
+        {5, 1, 2, 3},
+        {-5, 1, 2, -3},
+        {5, -1, 2, -3},
+        {5, 1, -2, -3},
+        {-5, -1, -2, -3},
+        {7, 3, 2, 11},
+        {-7, 3, 2, -11},
+        {int64_t{1} << 32, int64_t{1} << 32, int64_t{1} << 33, int64_t{1} << 31},
+        {4294967295, 4294967295, 3, 6148914688373205675},
+        {-4294967295, 4294967295, 7, -2635249152159945289},
+        {8589934592, -8589934592, 17179869185, -4294967296},
+        {-4294967296, 4294967294, -4294967296, 4294967294},
+        {4294967295, 4294967295, 2147483647, 8589934592},
+        {123456789012, 987654321, -1000003, -121932265327691},
+        {0, int64_t{1} << 40, -5, 0},
+        // Divisors of the largest magnitudes, 2^63 - 1 and 2^63.
+        {INT64_MIN, 3, INT64_MIN, 3},
+        {INT64_MIN, -5, INT64_MIN, -5},
+        {INT64_MAX, 2, INT64_MIN, -2},
+        {INT64_MAX, INT64_MAX, INT64_MIN, -9223372036854775806},
+        {1099511627783, 1073741827, INT64_MIN + 1, -128},
+    };
+    for (const MulDivCase &c : cases) {
+        EXPECT_EQ(pv::MulDiv64(c.number, c.numerator, c.denominator), c.result)
+            << c.number << " * " << c.numerator << " / " << c.denominator;
+        EXPECT_EQ(pv::MulDiv64Halves(c.number, c.numerator, c.denominator), c.result)
+            << c.number << " * " << c.numerator << " / " << c.denominator << " (halves)";
+    }
+    std::mt19937_64 random(11);
+    for (int trial = 0; trial < 20000; ++trial) {
+        // Operands of 1 to 34 bits, as coordinate differences have, with random signs.
+        const auto operand = [&random] {
+            const int bits = 1 + static_cast<int>(random() % 34);
+            const int64_t value = static_cast<int64_t>(random() >> (64 - bits));
+            return random() % 2 != 0 ? -value : value;
+        };
+        const int64_t number = operand(), numerator = operand();
+        int64_t denominator = operand();
+        if (denominator == 0) denominator = 1;
+        ASSERT_EQ(pv::MulDiv64Halves(number, numerator, denominator),
+                  pv::MulDiv64(number, numerator, denominator))
+            << number << " * " << numerator << " / " << denominator;
+    }
 }
 
 // Row y0 + k of an edge holds u0 plus the nearest integer to k (u1 - u0) / n, exact halves
