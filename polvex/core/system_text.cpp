@@ -1,4 +1,5 @@
-// The library's UTF-8 texts handed to the window system (see system_text.h).
+// The library's UTF-8 texts handed to the system, and decimal numbers read in the C locale
+// (see system_text.h).
 #include "core/system_text.h"
 
 #ifdef _WIN32
