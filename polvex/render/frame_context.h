@@ -39,12 +39,26 @@ struct LightingFrame {
     Vector3 half;      // unit half vector between the directions to the light and the viewer
 };
 
+// The last few lit colours of one object, by the bits of the normal and the material they were
+// made from: polygons and corners that share a normal (a wall's tiles, a vertex's corners) get
+// the colour once. The same bits give the same colour, so nothing drawn changes. Objects whose
+// normals never repeat (a faceted sphere) give up on it after a few lookups.
+struct ShadeMemo {
+    static constexpr int kSlots = 8;
+    uint32_t normal[kSlots][3] = {};
+    int32_t material[kSlots] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    uint32_t color[kSlots] = {};
+    int next = 0;
+    int lookups = 0, hits = 0;  // an object whose first lookups all miss stops looking
+};
+
 // One object on its way through the frame.
 struct ObjectPass {
     const ObjectStruct *record;  // its placement record
     const ObjectData *model;     // record->objectData, never null here
     LightingFrame lighting;      // viewer and light in model coordinates
     float halfLength;            // half vector length before normalising; 0: no highlight
+    mutable ShadeMemo memo{};    // lit colours made so far for this object
 };
 
 // One call of Polvex: its settings, the polygon list and the number of entries listed so far.

@@ -119,31 +119,54 @@ bool TakesHighlight(const MaterialData &material, float halfLength) {
     return material.highlight != 0.0f && halfLength != 0.0f;
 }
 
+// The lit colour of normal in material materialNo, from the object's memo or made and kept in
+// the memo's oldest slot.
+uint32_t LitColor(const ObjectPass &object, const Vector3 &normal, int32_t materialNo) {
+    constexpr int kTrial = 32;
+    ShadeMemo &memo = object.memo;
+    const bool used = memo.hits > 0 || memo.lookups < kTrial;
+    uint32_t bits[3];
+    std::memcpy(bits, &normal, sizeof bits);
+    if (used) {
+        ++memo.lookups;
+        for (int k = 0; k < ShadeMemo::kSlots; ++k) {
+            if (memo.normal[k][0] == bits[0] && memo.normal[k][1] == bits[1] &&
+                memo.normal[k][2] == bits[2] && memo.material[k] == materialNo) {
+                ++memo.hits;
+                return memo.color[k];
+            }
+        }
+    }
+    const MaterialData &material = object.model->material[materialNo];
+    const LightingFrame &frame = object.lighting;
+    const float intensity =
+        ShadeIntensity(normal, frame.lightDir, frame.half,
+                       TakesHighlight(material, object.halfLength), material.highlight);
+    const uint32_t color = ShadeColor(intensity, material.color);
+    if (!used) return color;
+    const int slot = memo.next;
+    memo.next = (slot + 1) % ShadeMemo::kSlots;
+    std::memcpy(memo.normal[slot], bits, sizeof bits);
+    memo.material[slot] = materialNo;
+    memo.color[slot] = color;
+    return color;
+}
+
 }  // namespace
 
 uint32_t ShadePolygonFlat(const ObjectPass &object, const PlaneData &polygon) {
     if (object.record->lighting == 0) return PackColor(polygon.color);
-    const MaterialData &material = object.model->material[polygon.materialNo];
-    const LightingFrame &frame = object.lighting;
-    const float intensity =
-        ShadeIntensity(polygon.normal, frame.lightDir, frame.half,
-                       TakesHighlight(material, object.halfLength), material.highlight);
-    return ShadeColor(intensity, material.color);
+    return LitColor(object, polygon.normal, polygon.materialNo);
 }
 
 void ShadeCorners(const ObjectPass &object, const PlaneData &polygon, uint32_t *out) {
     const ObjectData &model = *object.model;
-    const MaterialData &material = model.material[polygon.materialNo];
-    const LightingFrame &frame = object.lighting;
-    const bool highlight = TakesHighlight(material, object.halfLength);
     for (int32_t k = 0; k < polygon.cornerNum; ++k) {
         // A model built by its host without shading vectors is lit flat rather than read
         // through a null array.
         const Vector3 &normal =
             model.shadingVector ? model.shadingVector[polygon.corner[k]] : polygon.normal;
-        const float intensity =
-            ShadeIntensity(normal, frame.lightDir, frame.half, highlight, material.highlight);
-        out[k] = ShadeColor(intensity, material.color);
+        out[k] = LitColor(object, normal, polygon.materialNo);
     }
 }
 
