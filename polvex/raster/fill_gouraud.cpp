@@ -32,10 +32,9 @@ struct EdgeStep {
     void Step(int32_t n) {
         u += sq;
         e -= r;
-        if (e < 0) {
-            u += s;
-            e += n;
-        }
+        const int32_t carry = e >> 31;  // -1 when e < 0, without a branch
+        u += s & carry;
+        e += n & carry;
     }
 };
 

@@ -52,10 +52,10 @@ inline void WalkEdge(int y0, int y1, int32_t u0, int32_t u1, Entry *table) {
         y += step;
         u += sq;
         e -= r;
-        if (e < 0) {
-            u += s;
-            e += n;
-        }
+        // Without a branch: the carry comes about as often as not on slanted edges.
+        const int32_t carry = e >> 31;  // -1 when e < 0
+        u += s & carry;
+        e += n & carry;
     }
     table[y1] = static_cast<Entry>(u1);
 }
