@@ -1,6 +1,10 @@
 // PvFillPolygon: one polygon in one colour, into the 8-bit frame buffer or through the platform.
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "core/color_cube.h"
 #include "polvex/polvex.h"
 #include "raster/fill_entry.h"
@@ -20,7 +24,53 @@ struct SolidKernel {
     }
 };
 
+// Runs of up to 64 bytes in one masked store, longer ones by memset: no branch on the run's
+// length for the short rows that small polygons are made of.
+#if defined(__x86_64__) || defined(__i386__)
+struct MaskedSolidKernel {
+    __m512i value;
+    __attribute__((target("avx512bw"))) void operator()(uint8_t *rowStart, int, int32_t down,
+                                                        int32_t up) const {
+        const int32_t left = down < up ? down : up;
+        const int32_t n = (down < up ? up : down) - left + 1;
+        if (n <= 64) {
+            _mm512_mask_storeu_epi8(rowStart + left, ~0ull >> (64 - n), value);
+        } else {
+            std::memset(rowStart + left,
+                        static_cast<uint8_t>(_mm_cvtsi128_si32(_mm512_castsi512_si128(value))),
+                        static_cast<size_t>(n));
+        }
+    }
+};
+
+__attribute__((target("avx512bw"))) void FillSpansSolid512(uint8_t *pixels, ptrdiff_t stride,
+                                                           const POINT *vertices, int count,
+                                                           uint8_t index) {
+    SpanColumn<int32_t> xs;
+    WalkEdges(
+        vertices, count, [vertices](int i) { return vertices[i].x; }, xs);
+    const RowRange range = FindRowRange(vertices, count);
+    if (range.empty()) return;
+    MaskedSolidKernel kernel{_mm512_set1_epi8(static_cast<char>(index))};
+    PaintRows(pixels, stride, xs, range, kernel);
+}
+
+bool g_maskedSolid = __builtin_cpu_supports("avx512bw");
+#else
+bool g_maskedSolid = false;
+#endif
+
 }  // namespace
+
+bool UseMaskedSolidSpans(bool use) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (use && !__builtin_cpu_supports("avx512bw")) return false;
+    g_maskedSolid = use;
+    return true;
+#else
+    return !use;
+#endif
+}
 
 // Coverage: every buffer row from the topmost to the bottommost vertex, each from its leftmost
 // to its rightmost edge position, both ends included (so polygons sharing an edge both paint
@@ -43,7 +93,13 @@ extern "C" POLVEX_API void PvFillPolygon(const POINT *points, int32_t count, uin
     using namespace pv;
     EnterFill(points, count, FlatColor{color},
               [color](const FrameTarget &target, ClippedPolygon &clipped, int n) {
-                  FillSpansSolid(target.bits, target.stride, clipped.points, n,
-                                 PaletteIndex(color, target.variant));
+                  const uint8_t index = PaletteIndex(color, target.variant);
+#if defined(__x86_64__) || defined(__i386__)
+                  if (g_maskedSolid) {
+                      FillSpansSolid512(target.bits, target.stride, clipped.points, n, index);
+                      return;
+                  }
+#endif
+                  FillSpansSolid(target.bits, target.stride, clipped.points, n, index);
               });
 }

@@ -261,7 +261,11 @@ void ReferenceFill(Kind kind, GuardedFrame &frame, int layout, const POINT *poin
     }
 }
 
-using FastFills = RasterTest;
+class FastFills : public RasterTest {
+protected:
+    void WholePolygons();
+    void RunsOfEveryLength();
+};
 
 // The two frames hold the same pixels (compared byte by byte; the pictures are made only for
 // the failure message).
@@ -278,7 +282,23 @@ using FastFills = RasterTest;
     return ::testing::AssertionSuccess();
 }
 
+// Runs body once with each solid row writer the processor has (word stores, and masked stores
+// where there is AVX-512BW), then leaves the masked stores on where they exist.
+template <typename Body>
+void WithEachSolidWriter(Body body) {
+    for (const bool masked : {false, true}) {
+        if (pv::UseMaskedSolidSpans(masked)) body(masked);
+    }
+}
+
 TEST_F(FastFills, WholePolygonsMatchThePixelByPixelRules) {
+    WithEachSolidWriter([this](bool masked) {
+        SCOPED_TRACE(masked ? "masked solid rows" : "word-stored solid rows");
+        WholePolygons();
+    });
+}
+
+void FastFills::WholePolygons() {
     std::mt19937 random(77);
     for (int layout = 0; layout < 2; ++layout) {
         OpenPalette(layout);
@@ -358,6 +378,13 @@ TEST_F(FastFills, HalftoneStoresOfEveryWidthMatchTheRule) {
 // Runs of every length from 1 to 130 at every start column phase and row phase: rectangles
 // and slanted quadrilaterals whose rows are those runs, in all three fillers.
 TEST_F(FastFills, RunsOfEveryLengthMatchThePixelByPixelRules) {
+    WithEachSolidWriter([this](bool masked) {
+        SCOPED_TRACE(masked ? "masked solid rows" : "word-stored solid rows");
+        RunsOfEveryLength();
+    });
+}
+
+void FastFills::RunsOfEveryLength() {
     for (int layout = 0; layout < 2; ++layout) {
         OpenPalette(layout);
         for (const bool bottomUp : {false, true}) {
