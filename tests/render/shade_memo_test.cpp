@@ -42,8 +42,8 @@ TEST_F(ShadeMemoTest, RememberedColoursEqualTheRuleMadeAfresh) {
     for (const int lit : {1, 0}) {
         for (const float halfLength : {1.0f, 0.0f}) {
             ObjectStruct record = Placed(model, 0, 0, 0, lit);
-            pv::LightingFrame frame{{-500, 20, 10}, {light[0], light[1], light[2]},
-                                    RandomUnit(random)};
+            pv::LightingFrame frame{
+                {-500, 20, 10}, {light[0], light[1], light[2]}, RandomUnit(random)};
             const pv::ObjectPass pass{&record, model, frame, halfLength};
             for (int trial = 0; trial < 3000; ++trial) {
                 PlaneData &polygon = model->pln[0];
@@ -53,13 +53,11 @@ TEST_F(ShadeMemoTest, RememberedColoursEqualTheRuleMadeAfresh) {
                 const bool highlight = material.highlight != 0.0f && halfLength != 0.0f;
                 const uint32_t flat = pv::ShadePolygonFlat(pass, polygon);
                 if (lit) {
-                    const float intensity = pv::ShadeIntensity(polygon.normal, frame.lightDir,
-                                                               frame.half, highlight,
-                                                               material.highlight);
+                    const float intensity = pv::ShadeIntensity(
+                        polygon.normal, frame.lightDir, frame.half, highlight, material.highlight);
                     ASSERT_EQ(flat, pv::ShadeColor(intensity, material.color)) << "trial " << trial;
                 }
-                for (int c = 0; c < 3; ++c)
-                    model->shadingVector[c] = pool[random() % pool.size()];
+                for (int c = 0; c < 3; ++c) model->shadingVector[c] = pool[random() % pool.size()];
                 uint32_t corners[3];
                 pv::ShadeCorners(pass, polygon, corners);
                 for (int c = 0; c < 3; ++c) {
