@@ -21,6 +21,7 @@ struct MinorWalk {
     int64_t twiceMinor;
     int64_t twiceMajor;
 
+    MinorWalk() = default;
     MinorWalk(int64_t first, int64_t majorLength, int64_t minorLength, bool minorGrows)
         : twiceMinor(2 * minorLength), twiceMajor(2 * majorLength) {
         // Lines that start on or near the surface need no 128-bit division.
@@ -35,6 +36,16 @@ struct MinorWalk {
             static_cast<__int128>(2 * first) * minorLength + majorLength - (minorGrows ? 1 : 0);
         offset = static_cast<int64_t>(numerator / twiceMajor);
         remainder = static_cast<int64_t>(numerator % twiceMajor);
+    }
+    // The walk from step 0, where the offset is 0 and no division is needed: the numerator
+    // majorLength - (minorGrows ? 1 : 0) lies below 2 majorLength.
+    static MinorWalk FromStart(int64_t majorLength, int64_t minorLength, bool minorGrows) {
+        MinorWalk walk;
+        walk.twiceMinor = 2 * minorLength;
+        walk.twiceMajor = 2 * majorLength;
+        walk.offset = 0;
+        walk.remainder = majorLength - (minorGrows ? 1 : 0);
+        return walk;
     }
     void Step() {
         remainder += twiceMinor;
@@ -105,7 +116,10 @@ void WriteLine(const Surface &surface, POINT from, POINT to, uint32_t value) {
         last = std::min<int64_t>(last, majorStart + 1);
     }
     if (first >= last) return;
-    MinorWalk walk(first, majorLength, minorLength, minorSign > 0);
+    const MinorWalk walkStart = first == 0
+                                    ? MinorWalk::FromStart(majorLength, minorLength, minorSign > 0)
+                                    : MinorWalk(first, majorLength, minorLength, minorSign > 0);
+    MinorWalk walk = walkStart;
     int64_t i = first;
     int64_t minor = minorStart + minorSign * walk.offset;
     for (; i < last; ++i) {
@@ -125,22 +139,43 @@ void WriteLine(const Surface &surface, POINT from, POINT to, uint32_t value) {
     const ptrdiff_t minorStep = xMajor ? minorSign * surface.pitch : minorSign * kBytes;
     int64_t remainder = walk.remainder;
     const int64_t twiceMinor = walk.twiceMinor, twiceMajor = walk.twiceMajor;
-    for (;;) {
+    auto put = [&] {
         if constexpr (kBytes == 1) {
             *p = static_cast<uint8_t>(value);
         } else {
             std::memcpy(p, &value, kBytes);
         }
+    };
+    if (last - i > 32) {
+        // Long lines: a branch predicts their steps across well enough and keeps them off the
+        // loop's chain of dependent additions.
+        for (;;) {
+            put();
+            if (++i >= last) return;
+            p += majorStep;
+            remainder += twiceMinor;
+            if (remainder >= twiceMajor) {
+                remainder -= twiceMajor;
+                minor += minorSign;
+                // The minor coordinate only moves one way: once off the surface, nothing
+                // follows.
+                if (static_cast<uint64_t>(minor) >= minorExtent) return;
+                p += minorStep;
+            }
+        }
+    }
+    for (;;) {
+        put();
         if (++i >= last) return;
         p += majorStep;
         remainder += twiceMinor;
-        if (remainder >= twiceMajor) {
-            remainder -= twiceMajor;
-            minor += minorSign;
-            // The minor coordinate only moves one way: once off the surface, nothing follows.
-            if (static_cast<uint64_t>(minor) >= minorExtent) return;
-            p += minorStep;
-        }
+        // Short lines: where their few steps across fall is not predictable, so they are taken
+        // without a branch.
+        const int64_t across = -static_cast<int64_t>(remainder >= twiceMajor);
+        remainder -= twiceMajor & across;
+        minor += minorSign & across;
+        p += minorStep & across;
+        if (static_cast<uint64_t>(minor) >= minorExtent) return;
     }
 }
 
