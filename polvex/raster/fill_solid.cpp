@@ -27,22 +27,8 @@ struct SolidKernel {
 // Runs of up to 64 bytes in one masked store, longer ones by memset: no branch on the run's
 // length for the short rows that small polygons are made of.
 #if defined(__x86_64__) || defined(__i386__)
-struct MaskedSolidKernel {
-    __m512i value;
-    __attribute__((target("avx512bw"))) void operator()(uint8_t *rowStart, int, int32_t down,
-                                                        int32_t up) const {
-        const int32_t left = down < up ? down : up;
-        const int32_t n = (down < up ? up : down) - left + 1;
-        if (n <= 64) {
-            _mm512_mask_storeu_epi8(rowStart + left, ~0ull >> (64 - n), value);
-        } else {
-            std::memset(rowStart + left,
-                        static_cast<uint8_t>(_mm_cvtsi128_si32(_mm512_castsi512_si128(value))),
-                        static_cast<size_t>(n));
-        }
-    }
-};
-
+// The rows are painted here rather than through PaintRows, so that the masked stores are
+// compiled into this function and never called row by row.
 __attribute__((target("avx512bw"))) void FillSpansSolid512(uint8_t *pixels, ptrdiff_t stride,
                                                            const POINT *vertices, int count,
                                                            uint8_t index) {
@@ -51,8 +37,18 @@ __attribute__((target("avx512bw"))) void FillSpansSolid512(uint8_t *pixels, ptrd
         vertices, count, [vertices](int i) { return vertices[i].x; }, xs);
     const RowRange range = FindRowRange(vertices, count);
     if (range.empty()) return;
-    MaskedSolidKernel kernel{_mm512_set1_epi8(static_cast<char>(index))};
-    PaintRows(pixels, stride, xs, range, kernel);
+    const __m512i value = _mm512_set1_epi8(static_cast<char>(index));
+    uint8_t *rowStart = pixels + static_cast<ptrdiff_t>(range.top) * stride;
+    for (int row = range.top; row <= range.bottom; ++row, rowStart += stride) {
+        const int32_t down = xs.down[row], up = xs.up[row];
+        const int32_t left = down < up ? down : up;
+        const int32_t n = (down < up ? up : down) - left + 1;
+        if (n <= 64) {
+            _mm512_mask_storeu_epi8(rowStart + left, ~0ull >> (64 - n), value);
+        } else {
+            std::memset(rowStart + left, index, static_cast<size_t>(n));
+        }
+    }
 }
 
 bool g_maskedSolid = __builtin_cpu_supports("avx512bw");
