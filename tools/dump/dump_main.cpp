@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/cli_options.h"
+#include "common/cli_usage.h"
 #include "common/library_session.h"
 #include "common/option_values.h"
 #include "common/png_file.h"
@@ -24,7 +25,6 @@
 namespace {
 
 constexpr const char *kProgram = "polvex-dump";
-constexpr int kUsageError = 2;
 
 struct Options {
     std::string file;
@@ -166,18 +166,14 @@ int main(int argc, char **argv) {
                  kProgram};
     Options options;
     Describe(app, options);
-    app.failure_message([](const CLI::App *, const CLI::Error &e) {
-        return std::string(kProgram) + ": " + e.what() +
-               "\nRun with --help for more information.\n";
-    });
+    pvtool::NameFailuresAfter(app, kProgram);
     try {
         app.parse(argc, argv);
         if (options.directory.empty() && !options.summary) {
             throw CLI::RequiredError("--output or --summary");
         }
     } catch (const CLI::ParseError &e) {
-        const int code = app.exit(e);
-        return code == 0 ? 0 : kUsageError;
+        return pvtool::UsageExit(app, e);
     }
     std::FILE *file = std::fopen(options.file.c_str(), "rb");
     if (file == nullptr) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/cli_usage.h"
 #include "convert.h"
 
 namespace {
@@ -29,6 +30,7 @@ int main(int argc, char **argv) {
         "materials taken from the source, and the mesh simplified when it exceeds the format's "
         "limits (5000 vertices, 5000 polygons, 500 materials, 16000 values).",
         "polvex-import"};
+    pvtool::NameFailuresAfter(app, "polvex-import");
     app.add_option("IN", options.input, "the model file to convert")->option_text(" ")->required();
     app.add_option("-o,--output", options.output, "the object data file to write (.q3d)")
         ->option_text("OUT")
@@ -61,7 +63,7 @@ int main(int argc, char **argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &e) {
-        return app.exit(e) == 0 ? 0 : 2;
+        return pvtool::UsageExit(app, e);
     }
     if (scaleOption->count() != 0) options.scale = scale;
     if (fitOption->count() != 0) options.fit = fit;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/cli_options.h"
+#include "common/cli_usage.h"
 #include "common/library_session.h"
 #include "common/option_values.h"
 #include "common/picture.h"
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr const char *kProgram = "polvex-render";
-constexpr int kUsageError = 2;
 constexpr int kLargestTurntable = 3600;
 
 struct Options {
@@ -184,10 +184,7 @@ int main(int argc, char **argv) {
     CLI::App app{"Draws objects of a Polvex object data file into a PNG picture.", kProgram};
     Options options;
     Describe(app, options);
-    app.failure_message([](const CLI::App *, const CLI::Error &e) {
-        return std::string(kProgram) + ": " + e.what() +
-               "\nRun with --help for more information.\n";
-    });
+    pvtool::NameFailuresAfter(app, kProgram);
     try {
         app.parse(argc, argv);
         if (!options.all && options.object.empty()) {
@@ -197,8 +194,7 @@ int main(int argc, char **argv) {
             throw CLI::ValidationError("--light", "a direction cannot be 0,0,0");
         }
     } catch (const CLI::ParseError &e) {
-        const int code = app.exit(e);
-        return code == 0 ? 0 : kUsageError;
+        return pvtool::UsageExit(app, e);
     }
     return Render(options);
 }
