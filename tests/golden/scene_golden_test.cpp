@@ -21,50 +21,15 @@ namespace {
 
 using pvscene::Scene;
 
-// Aims the camera record at a world point from where it stands.
-void Aim(Scene &scene, float x, float y, float z, float atX, float atY, float atZ) {
-    ObjectStruct &camera = scene.records[0];
-    camera.x = x;
-    camera.y = y;
-    camera.z = z;
-    const float target[3] = {atX, atY, atZ};
-    LookAt(&camera, target);
-}
-
-// A scene of one object read from a data file; empty (only the camera) when it cannot be read.
-Scene FromFile(const char *name, const std::string &path, const char *object) {
-    Scene scene;
-    scene.name = name;
-    scene.records.push_back(ObjectStruct{});
-    auto data = std::make_unique<ObjectData>();
-    if (ReadObjectData(data.get(), path.c_str(), object) == 0) return scene;
-    scene.Add(data.get(), 0, 0, 0);
-    scene.loaded.push_back(std::move(data));
-    return scene;
-}
-
-// The benchmarks' teapot, brought nearer so that it fills the small frame.
+// The teapot near, the game's ball and its stage, as the scene builders place them.
 Scene Teapot() {
-    Scene scene = pvscene::TeapotScene(POLVEX_MODELS_DIR "/utah_teapot.q3d");
-    if (scene.count() == 0) return scene;
-    scene.records[1].x = 560;
-    Aim(scene, 0, 0, 200, 560, 0, -20);
-    return scene;
+    return pvscene::NearTeapotScene(POLVEX_MODELS_DIR "/utah_teapot.q3d");
 }
-
-// The game's ball close up, lit from the default light.
 Scene Ball() {
-    Scene scene = FromFile("ball", POLVEX_SOURCE_DIR "/orvelin/try.q3d", "ball");
-    Aim(scene, -75, -20, 25, 0, 0, 0);
-    return scene;
+    return pvscene::BallScene(POLVEX_SOURCE_DIR "/orvelin/try.q3d");
 }
-
-// The whole stage from above its south-west corner: the floor ring, the inner block's outer
-// faces and the far outer walls.
 Scene Stage() {
-    Scene scene = FromFile("stage", POLVEX_SOURCE_DIR "/orvelin/try.q3d", "stage");
-    Aim(scene, -2900, -2500, 2300, 0, 300, -400);
-    return scene;
+    return pvscene::StageScene(POLVEX_SOURCE_DIR "/orvelin/try.q3d");
 }
 
 // Small readable shapes of the in-memory builders: a triangle and a square facing the camera,

@@ -22,46 +22,16 @@ namespace {
 
 using pvscene::Scene;
 
-void Aim(Scene &scene, float x, float y, float z, float atX, float atY, float atZ) {
-    ObjectStruct &camera = scene.records[0];
-    camera.x = x;
-    camera.y = y;
-    camera.z = z;
-    const float target[3] = {atX, atY, atZ};
-    LookAt(&camera, target);
-}
-
-// One object of an object data file; only the camera when the file cannot be read.
-Scene FromFile(const std::string &path, const char *object) {
-    Scene scene;
-    scene.records.push_back(ObjectStruct{});
-    auto data = std::make_unique<ObjectData>();
-    if (ReadObjectData(data.get(), path.c_str(), object) == 0) return scene;
-    scene.Add(data.get(), 0, 0, 0);
-    scene.loaded.push_back(std::move(data));
-    return scene;
-}
-
 std::string g_source = ".";
 
 Scene Teapot() {
-    Scene scene = pvscene::TeapotScene(g_source + "/models/utah_teapot.q3d");
-    if (scene.count() == 0) return scene;
-    scene.records[1].x = 560;
-    Aim(scene, 0, 0, 200, 560, 0, -20);
-    return scene;
+    return pvscene::NearTeapotScene(g_source + "/models/utah_teapot.q3d");
 }
-
 Scene Ball() {
-    Scene scene = FromFile(g_source + "/orvelin/try.q3d", "ball");
-    if (scene.count() > 0) Aim(scene, -75, -20, 25, 0, 0, 0);
-    return scene;
+    return pvscene::BallScene(g_source + "/orvelin/try.q3d");
 }
-
 Scene Stage() {
-    Scene scene = FromFile(g_source + "/orvelin/try.q3d", "stage");
-    if (scene.count() > 0) Aim(scene, -2900, -2500, 2300, 0, 300, -400);
-    return scene;
+    return pvscene::StageScene(g_source + "/orvelin/try.q3d");
 }
 
 struct SceneSpec {

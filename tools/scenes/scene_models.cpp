@@ -206,6 +206,50 @@ Scene TeapotScene(const std::string &path) {
     return scene;
 }
 
+void AimCamera(Scene &scene, float x, float y, float z, float atX, float atY, float atZ) {
+    ObjectStruct &camera = scene.records[0];
+    camera.x = x;
+    camera.y = y;
+    camera.z = z;
+    const float target[3] = {atX, atY, atZ};
+    LookAt(&camera, target);
+}
+
+namespace {
+
+// A scene of one object of a data file at the origin; only the camera when it cannot be read.
+Scene ObjectScene(const char *name, const std::string &path, const char *object) {
+    Scene scene = WithCamera(name);
+    auto data = std::make_unique<ObjectData>();
+    *data = ObjectData{};
+    if (ReadObjectData(data.get(), path.c_str(), object) == 0) return scene;
+    scene.Add(data.get(), 0, 0, 0);
+    scene.loaded.push_back(std::move(data));
+    return scene;
+}
+
+}  // namespace
+
+Scene NearTeapotScene(const std::string &path) {
+    Scene scene = TeapotScene(path);
+    if (scene.count() == 0) return scene;
+    scene.records[1].x = 560;
+    AimCamera(scene, 0, 0, 200, 560, 0, -20);
+    return scene;
+}
+
+Scene BallScene(const std::string &path) {
+    Scene scene = ObjectScene("ball", path, "ball");
+    AimCamera(scene, -75, -20, 25, 0, 0, 0);
+    return scene;
+}
+
+Scene StageScene(const std::string &path) {
+    Scene scene = ObjectScene("stage", path, "stage");
+    AimCamera(scene, -2900, -2500, 2300, 0, 300, -400);
+    return scene;
+}
+
 Scene PictureScene() {
     Scene scene = WithCamera("picture");
     ObjectStruct &camera = scene.records[0];

@@ -72,4 +72,15 @@ Scene TeapotScene(const std::string &path);
 // Several lit objects at different depths, some crossing the near plane, over a floor.
 Scene PictureScene();
 
+// The teapot brought near, filling a small frame; empty as TeapotScene.
+Scene NearTeapotScene(const std::string &path);
+// The game's ball close up, from the game's object data file at path; the stage seen from
+// above its south-west corner (the floor ring, the inner block's outer faces and the far outer
+// walls). Empty (only the camera) when the file cannot be read.
+Scene BallScene(const std::string &path);
+Scene StageScene(const std::string &path);
+
+// Moves the camera to (x, y, z) and aims it at (atX, atY, atZ).
+void AimCamera(Scene &scene, float x, float y, float z, float atX, float atY, float atZ);
+
 }  // namespace pvscene
