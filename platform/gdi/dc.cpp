@@ -66,7 +66,10 @@ int Extent(HDC dc, bool horizontal) {
 }  // namespace
 
 Surface DcSurface(HDC dc) {
-    if (!IsLiveDc(dc)) return {};
+    return IsLiveDc(dc) ? LiveDcSurface(dc) : Surface{};
+}
+
+Surface LiveDcSurface(HDC dc) {
     switch (dc->kind) {
         case DcKind::Memory:
             return dc->bitmap->stock ? Surface{} : dc->bitmap->surface();

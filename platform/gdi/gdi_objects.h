@@ -112,6 +112,8 @@ namespace platform {
 // The pixels a DC draws into: the selected bitmap of a memory DC, the backing store of a
 // window DC; invalid for the screen DC (nothing is drawn on the bare screen).
 Surface DcSurface(HDC dc);
+// DcSurface for a DC that the caller has just found live (IsLiveDc).
+Surface LiveDcSurface(HDC dc);
 
 // The client-area pixels of a window (its backing store), from the window layer; invalid when
 // window is not a live window.

@@ -1,52 +1,27 @@
 // The registry of live GDI objects, the stock objects, and object deletion.
 #include "gdi_registry.h"
 
-#include <unordered_set>
-
+#include "handle_set.h"
 #include "palette_data.h"
 #include "platform/control.h"
 
 namespace platform {
 namespace {
 
-// Handles are compared as addresses and never dereferenced until found here.
-std::unordered_set<const void *> &Objects() {
-    static std::unordered_set<const void *> objects;
+// Handles are compared as addresses and never dereferenced until found here. Every creation,
+// selection, drawing call and deletion looks its handles up here, a few probes each.
+[[gnu::always_inline]] inline HandleSet &Objects() {
+    static HandleSet objects;
     return objects;
 }
 
-std::unordered_set<const void *> &Dcs() {
-    static std::unordered_set<const void *> dcs;
+[[gnu::always_inline]] inline HandleSet &Dcs() {
+    static HandleSet dcs;
     return dcs;
 }
 
-// The last few handles found live, so that the selections and drawing of one polygon (a DC,
-// a brush, a pen and the objects put back) look each one up once rather than every time. A
-// handle leaves these the moment it leaves its registry.
-struct RecentHandles {
-    static constexpr int kSlots = 8;
-    const void *handles[kSlots] = {};
-    int next = 0;
-    bool Holds(const void *handle) const {
-        for (const void *h : handles)
-            if (h == handle) return true;
-        return false;
-    }
-    void Note(const void *handle) {
-        handles[next] = handle;
-        next = (next + 1) % kSlots;
-    }
-    void Forget(const void *handle) {
-        for (const void *&h : handles)
-            if (h == handle) h = nullptr;
-    }
-};
-
-RecentHandles g_recentObjects, g_recentDcs;
-
 void Destroy(GdiObject *object) {
-    g_recentObjects.Forget(object);
-    Objects().erase(object);
+    Objects().Erase(object);
     delete object;
 }
 
@@ -74,15 +49,11 @@ Pen *NewStockPen(bool null, COLORREF color) {
 }  // namespace
 
 void RegisterObject(GdiObject *object) {
-    Objects().insert(object);
+    Objects().Insert(object);
 }
 
 GdiObject *LiveObject(const void *handle) {
-    if (handle == nullptr) return nullptr;
-    if (!g_recentObjects.Holds(handle)) {
-        if (!Objects().contains(handle)) return nullptr;
-        g_recentObjects.Note(handle);
-    }
+    if (!Objects().Contains(handle)) return nullptr;
     auto *object = static_cast<GdiObject *>(const_cast<void *>(handle));
     return object->deletePending ? nullptr : object;
 }
@@ -103,18 +74,13 @@ void NoteDeselected(GdiObject *object) {
 }
 
 void RegisterDc(HDC dc) {
-    Dcs().insert(dc);
+    Dcs().Insert(dc);
 }
 void UnregisterDc(HDC dc) {
-    g_recentDcs.Forget(dc);
-    Dcs().erase(dc);
+    Dcs().Erase(dc);
 }
 bool IsLiveDc(HDC dc) {
-    if (dc == nullptr) return false;
-    if (g_recentDcs.Holds(dc)) return true;
-    if (!Dcs().contains(dc)) return false;
-    g_recentDcs.Note(dc);
-    return true;
+    return Dcs().Contains(dc);
 }
 
 // Stock objects live as long as the program; they are made on first use so that nothing
@@ -223,9 +189,9 @@ PLATFORM_API BOOL DeleteObject(HGDIOBJ handle) {
 
 PLATFORM_API int PlatformLiveGdiObjects(void) {
     int count = 0;
-    for (const void *handle : platform::Objects()) {
+    platform::Objects().ForEach([&count](const void *handle) {
         if (!static_cast<const platform::GdiObject *>(handle)->stock) ++count;
-    }
+    });
     return count;
 }
 

@@ -75,13 +75,13 @@ struct EdgeWalk {
     int64_t quotient, remainder;              // floor(N / dy), N - quotient dy in [0, dy)
     int64_t dy, stepQuotient, stepRemainder;  // floor(dx / dy), dx - that dy
     int64_t Crossing() const { return quotient + (remainder != 0); }
+    // The carry of the remainder comes about as often as not on slanted edges: taken as a mask
+    // rather than a branch.
     void Step() {
-        quotient += stepQuotient;
         remainder += stepRemainder;
-        if (remainder >= dy) {
-            remainder -= dy;
-            ++quotient;
-        }
+        const int64_t carry = -static_cast<int64_t>(remainder >= dy);  // all ones or zero
+        remainder -= dy & carry;
+        quotient += stepQuotient - carry;
     }
 };
 
@@ -152,7 +152,106 @@ void FillAlternate(const Surface &surface, const POINT *points, int count, Pixel
     }
 }
 
+// Sets up the walk of the edge p0-p1 (p0.y < p1.y) over its rows in [top, bottom); false when
+// it has none there.
+bool StartEdge(POINT p0, POINT p1, int64_t top, int64_t bottom, EdgeWalk &w) {
+    w.first = std::max<int64_t>(p0.y, top);
+    w.end = std::min<int64_t>(p1.y, bottom);
+    if (w.first >= w.end) return false;
+    w.dy = int64_t{p1.y} - p0.y;
+    const int64_t dx = int64_t{p1.x} - p0.x;
+    w.stepQuotient = FloorDivide(dx, w.dy, w.stepRemainder);
+    if (w.first == p0.y) {  // N = x0 dy: no division needed
+        w.quotient = p0.x;
+        w.remainder = 0;
+        return true;
+    }
+    const __int128 n =
+        static_cast<__int128>(p0.x) * w.dy + static_cast<__int128>(w.first - int64_t{p0.y}) * dx;
+    w.quotient = FloorDivide(n, w.dy, w.remainder);
+    return true;
+}
+
+// An outline whose y grows once and shrinks once (counted cyclically, level edges left out) is
+// crossed by exactly one edge of the way down and one of the way up on every row between its
+// top and its bottom, so each row's crossings are those two, with no edge list to search or
+// sort. Convex polygons, and so every triangle, are such outlines.
+// walks holds count entries: the edges going down from its start, those coming up from its end.
+bool FillMonotone(const Surface &surface, const POINT *points, int count, PixelValue pixel,
+                  EdgeWalk *walks) {
+    int turns = 0, lowest = 0, lastSign = 0, firstSign = 0;
+    for (int i = 0; i < count; ++i) {
+        if (points[i].y < points[lowest].y) lowest = i;
+        const int next = i + 1 == count ? 0 : i + 1;
+        const int sign = (points[next].y > points[i].y) - (points[next].y < points[i].y);
+        if (sign == 0) continue;
+        if (firstSign == 0) firstSign = sign;
+        turns += lastSign != 0 && sign != lastSign;
+        lastSign = sign;
+    }
+    turns += lastSign != 0 && firstSign != lastSign;
+    if (turns != 2) return turns == 0;  // no turn at all: every edge level, nothing to fill
+    const int64_t top = std::max<int64_t>(points[lowest].y, 0);
+    int64_t bottom = points[lowest].y;
+    for (int i = 0; i < count; ++i) bottom = std::max<int64_t>(bottom, points[i].y);
+    bottom = std::min<int64_t>(bottom, surface.height);
+    if (top >= bottom || !surface.valid()) return true;
+    // From the lowest point on, the edges going down come first, in the order of their rows;
+    // the edges coming back up then follow in the reverse order of theirs.
+    EdgeWalk *down = walks, *up = walks + count;
+    int downs = 0, ups = 0;
+    for (int k = 0; k < count; ++k) {
+        const int i = lowest + k < count ? lowest + k : lowest + k - count;
+        const POINT p0 = points[i], p1 = points[i + 1 == count ? 0 : i + 1];
+        if (p0.y < p1.y) {
+            downs += StartEdge(p0, p1, top, bottom, down[downs]);
+        } else if (p0.y > p1.y && StartEdge(p1, p0, top, bottom, up[-1 - ups])) {
+            ++ups;
+        }
+    }
+    up -= ups;
+    const EdgeWalk *downLast = down + downs - 1, *upLast = up + ups - 1;
+    const bool words = surface.bitCount == 32;
+    const int64_t width = surface.width;
+    const ptrdiff_t pitch = surface.pitch;
+    uint8_t *row = surface.top + pitch * top;
+    // The two edges of the rows up to the nearer of their ends, walked in locals.
+    EdgeWalk left = *down, right = *up;
+    for (int64_t y = top;;) {
+        for (const int64_t stop = std::min(left.end, right.end); y < stop; ++y, row += pitch) {
+            const int64_t a = left.Crossing(), b = right.Crossing();
+            left.Step();
+            right.Step();
+            const int64_t x0 = std::max<int64_t>(std::min(a, b), 0);
+            const int64_t x1 = std::min(std::max(a, b), width);
+            if (x0 >= x1) continue;
+            if (words) {
+                FillPixels32(row + 4 * x0, pixel.value, x1 - x0);
+            } else {
+                FillSpan(surface, static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1),
+                         pixel);
+            }
+        }
+        if (y >= bottom) break;
+        if (left.end <= y) {
+            if (down == downLast) break;
+            left = *++down;
+        }
+        if (right.end <= y) {
+            if (up == upLast) break;
+            right = *++up;
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+bool FillMonotoneInterior(const Surface &surface, const POINT *points, int count,
+                          PixelValue pixel) {
+    std::vector<EdgeWalk> walks(static_cast<size_t>(count));
+    return FillMonotone(surface, points, count, pixel, walks.data());
+}
 
 void FillPolygonInterior(const Surface &surface, const POINT *points, int count, PixelValue pixel,
                          bool byRows) {
@@ -172,7 +271,7 @@ void FillPolygonInterior(const Surface &surface, const POINT *points, int count,
     }
     if (byRows) {
         FillAlternateByRows(surface, points, count, pixel, crossings);
-    } else {
+    } else if (!FillMonotone(surface, points, count, pixel, walks)) {
         FillAlternate(surface, points, count, pixel, crossings, walks);
     }
 }
@@ -184,7 +283,7 @@ void FillPolygonInterior(const Surface &surface, const POINT *points, int count,
 extern "C" PLATFORM_API BOOL Polygon(HDC dc, const POINT *points, int count) {
     using namespace platform;
     if (!IsLiveDc(dc) || points == nullptr || count < 2) return FALSE;
-    const Surface surface = DcSurface(dc);
+    const Surface surface = LiveDcSurface(dc);
     if (!surface.valid()) return TRUE;
     if (dc->brush != nullptr && !dc->brush->null) {
         FillPolygonInterior(surface, points, count, MapDcColor(dc, surface, dc->brush->color),

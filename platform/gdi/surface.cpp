@@ -31,19 +31,6 @@ PixelValue MapColor(const Surface &surface, COLORREF color) {
             (static_cast<uint32_t>(GetRValue(color)) << 16)};
 }
 
-namespace {
-
-// Sets count 32-bit pixels from p on to value, four at a time where it can.
-void FillWords(uint8_t *p, uint32_t value, int count) {
-    typedef uint32_t Words4 __attribute__((vector_size(16)));
-    const Words4 four = {value, value, value, value};
-    int x = 0;
-    for (; count - x >= 4; x += 4) std::memcpy(p + 4 * x, &four, 16);
-    for (; x < count; ++x) std::memcpy(p + 4 * x, &value, 4);
-}
-
-}  // namespace
-
 PixelValue MapDcColor(HDC dc, const Surface &surface, COLORREF color) {
     if (surface.bitCount != 8 || dc->kind != DcKind::Memory || dc->bitmap == nullptr ||
         surface.colorTable != dc->bitmap->colors.data()) {
@@ -79,7 +66,7 @@ void FillSpan(const Surface &surface, int y, int x0, int x1, PixelValue pixel) {
             break;
         case 32:
             // All 32 bits as given: colours come with a zero top byte, WHITENESS with all ones.
-            FillWords(row + 4 * x0, pixel.value, x1 - x0);
+            FillPixels32(row + 4 * x0, pixel.value, x1 - x0);
             break;
         default:
             break;

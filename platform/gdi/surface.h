@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "gdi_objects.h"
 
@@ -24,6 +25,22 @@ PixelValue MapDcColor(HDC dc, const Surface &surface, COLORREF color);
 
 // Paints pixels x0 to x1 - 1 of line y; everything outside the surface is ignored.
 void FillSpan(const Surface &surface, int y, int x0, int x1, PixelValue pixel);
+
+// Sets count >= 1 32-bit pixels from p on (p needs no alignment): single stores below four,
+// otherwise 16-byte stores, the last one overlapping the one before.
+inline void FillPixels32(uint8_t *p, uint32_t value, int64_t count) {
+    typedef uint32_t Words4 __attribute__((vector_size(16), aligned(1), may_alias));
+    if (count < 4) {
+        std::memcpy(p, &value, 4);
+        if (count > 1) std::memcpy(p + 4, &value, 4);
+        if (count > 2) std::memcpy(p + 8, &value, 4);
+        return;
+    }
+    const Words4 four = {value, value, value, value};
+    uint8_t *const last = p + 4 * (count - 4);
+    for (; p < last; p += 16) *reinterpret_cast<Words4 *>(p) = four;
+    *reinterpret_cast<Words4 *>(last) = four;
+}
 
 // Paints the rectangle [left, right) x [top, bottom), clipped to the surface.
 void FillRect(const Surface &surface, RECT rect, PixelValue pixel);

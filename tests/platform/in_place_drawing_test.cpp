@@ -1,14 +1,21 @@
 // The platform's in-place writers against the plain forms of the same rules on random input:
-// lines written straight into 8- and 32-bit pixels against lines put pixel by pixel, the
-// polygon interior with stepped edge crossings against crossings formed anew on every row, and
-// the remembered pen and brush colour of a memory DC against the colour-table search.
+// lines written straight into 8- and 32-bit pixels against lines put pixel by pixel, runs of
+// 32-bit pixels in 16-byte stores against one store per pixel, the polygon interior with
+// stepped edge crossings (the general walk and the two-edge walk of outlines that go down once
+// and up once) against crossings formed anew on every row, the registry's handle set against
+// the standard set, and the remembered pen and brush colour of a memory DC against the
+// colour-table search.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <random>
+#include <unordered_set>
 #include <vector>
 
 #include "gdi/gdi_objects.h"
+#include "gdi/handle_set.h"
 #include "gdi/lines.h"
 #include "gdi/polygon_fill.h"
 #include "gdi/surface.h"
@@ -117,6 +124,149 @@ TEST(SteppedPolygonEdges, MatchCrossingsFormedOnEveryRow) {
             }
         }
     }
+}
+
+// The 16-byte stores of 32-bit runs against one store per pixel: every length from 1 to 130 at
+// every byte offset within 16, with guard bytes on both sides left alone.
+TEST(FillPixels32, SetsExactlyTheRunAtAnyLengthAndOffset) {
+    std::mt19937 random(61);
+    for (int count = 1; count <= 130; ++count) {
+        for (int offset = 0; offset < 16; ++offset) {
+            const uint32_t value = static_cast<uint32_t>(random());
+            std::vector<uint8_t> fast(static_cast<size_t>(4 * count + 64), kUnpainted);
+            std::vector<uint8_t> plain(fast);
+            platform::FillPixels32(fast.data() + 16 + offset, value, count);
+            for (int x = 0; x < count; ++x)
+                std::memcpy(plain.data() + 16 + offset + 4 * x, &value, 4);
+            ASSERT_EQ(fast, plain) << count << " pixels at offset " << offset;
+        }
+    }
+}
+
+// Outlines going down once and up once in y, in any rotation and either direction: the lowest
+// point, then points down one side to the highest, then back up the other.
+std::vector<POINT> MonotoneOutline(std::mt19937 &random, int width, int height) {
+    const int count = std::uniform_int_distribution<int>(2, 12)(random);
+    std::vector<int32_t> ys(static_cast<size_t>(count));
+    for (int32_t &y : ys) y = Coordinate(random, height);
+    std::sort(ys.begin(), ys.end());
+    std::vector<POINT> oneSide, otherSide;
+    oneSide.push_back({Coordinate(random, width), ys.front()});
+    for (int i = 1; i + 1 < count; ++i) {
+        const POINT p{Coordinate(random, width), ys[static_cast<size_t>(i)]};
+        (random() % 2 ? oneSide : otherSide).push_back(p);
+    }
+    oneSide.push_back({Coordinate(random, width), ys.back()});
+    std::vector<POINT> points(oneSide);
+    points.insert(points.end(), otherSide.rbegin(), otherSide.rend());
+    if (random() % 2) std::reverse(points.begin(), points.end());
+    std::rotate(points.begin(), points.begin() + random() % points.size(), points.end());
+    return points;
+}
+
+// The two-edge walk of outlines that go down once and up once against crossings formed anew on
+// every row: monotone outlines must all take it and fill alike; any other outline must be left
+// to the general walk without a pixel painted.
+TEST(MonotonePolygonWalk, MatchesCrossingsFormedOnEveryRow) {
+    std::mt19937 random(53);
+    for (const int bits : {8, 24, 32}) {
+        for (const bool bottomUp : {false, true}) {
+            for (const int width : {1, 5, 61, 131}) {
+                const int height = width == 1 ? 6 : 41;
+                Pixels fast(width, height, bits, bottomUp), plain(width, height, bits, bottomUp);
+                for (int trial = 0; trial < 3000; ++trial) {
+                    const bool monotone = trial % 2 == 0;
+                    std::vector<POINT> points;
+                    if (monotone) {
+                        points = MonotoneOutline(random, width, height);
+                    } else {
+                        points.resize(std::uniform_int_distribution<size_t>(2, 9)(random));
+                        for (POINT &p : points)
+                            p = {Coordinate(random, width), Coordinate(random, height)};
+                    }
+                    const int count = static_cast<int>(points.size());
+                    const platform::PixelValue pixel{static_cast<uint32_t>(random())};
+                    const std::vector<uint8_t> before = fast.bytes;
+                    const bool took =
+                        platform::FillMonotoneInterior(fast.surface(), points.data(), count, pixel);
+                    if (monotone) {
+                        ASSERT_TRUE(took) << "trial " << trial;
+                    }
+                    if (!took) {
+                        ASSERT_EQ(fast.bytes, before) << "trial " << trial;
+                        continue;
+                    }
+                    platform::FillPolygonInterior(plain.surface(), points.data(), count, pixel,
+                                                  true);
+                    ASSERT_EQ(fast.bytes, plain.bytes)
+                        << bits << " bits, width " << width << (bottomUp ? " bottom-up" : "")
+                        << ", " << count << " points, trial " << trial;
+                }
+                int painted = 0;
+                for (const uint8_t b : fast.bytes) painted += b != kUnpainted;
+                EXPECT_GT(painted, 0);
+            }
+        }
+    }
+}
+
+// Which outlines take the two-edge walk.
+TEST(MonotonePolygonWalk, TakesExactlyTheOutlinesThatGoDownOnceAndUpOnce) {
+    const struct {
+        const char *name;
+        std::vector<POINT> points;
+        bool monotone;
+    } cases[] = {
+        {"triangle", {{1, 1}, {9, 3}, {4, 8}}, true},
+        {"square", {{1, 1}, {8, 1}, {8, 8}, {1, 8}}, true},
+        {"square backwards", {{1, 8}, {8, 8}, {8, 1}, {1, 1}}, true},
+        {"two points", {{1, 1}, {7, 7}}, true},
+        {"all level", {{1, 4}, {5, 4}, {9, 4}}, true},
+        {"notch on a side", {{1, 1}, {8, 1}, {4, 4}, {8, 8}, {1, 8}}, true},
+        {"bow tie", {{0, 0}, {9, 9}, {9, 0}, {0, 9}}, false},
+        {"notch in the top", {{1, 1}, {4, 5}, {8, 1}, {8, 8}, {1, 8}}, false},
+        {"zigzag", {{0, 0}, {2, 8}, {4, 2}, {6, 8}, {8, 0}, {8, 9}, {0, 9}}, false},
+    };
+    for (const auto &c : cases) {
+        Pixels pixels(11, 11, 32, false);
+        const std::vector<uint8_t> before = pixels.bytes;
+        const bool took = platform::FillMonotoneInterior(
+            pixels.surface(), c.points.data(), static_cast<int>(c.points.size()), {0x123456});
+        EXPECT_EQ(took, c.monotone) << c.name;
+        if (!took) {
+            EXPECT_EQ(pixels.bytes, before) << c.name;
+        }
+    }
+}
+
+// The registry's open-addressed handle set against the standard set, through random inserts
+// and erases of addresses that share their low bits and runs of neighbouring slots.
+TEST(HandleSet, AgreesWithTheStandardSet) {
+    std::mt19937 random(59);
+    platform::HandleSet set;
+    std::unordered_set<const void *> reference;
+    std::vector<const void *> pool;
+    for (int i = 1; i <= 3000; ++i)
+        pool.push_back(reinterpret_cast<const void *>(uintptr_t{0x10000} + 16u * i));
+    for (int step = 0; step < 200000; ++step) {
+        // Phases of mostly inserting and mostly erasing, so that the set grows and empties.
+        const bool inserting = (step / 20000) % 2 == 0 ? random() % 4 != 0 : random() % 4 == 0;
+        const void *handle = pool[random() % pool.size()];
+        if (inserting) {
+            ASSERT_EQ(set.Insert(handle), reference.insert(handle).second) << "step " << step;
+        } else {
+            ASSERT_EQ(set.Erase(handle), reference.erase(handle) == 1) << "step " << step;
+        }
+        ASSERT_EQ(set.size(), reference.size()) << "step " << step;
+        const void *probe = pool[random() % pool.size()];
+        ASSERT_EQ(set.Contains(probe), reference.contains(probe)) << "step " << step;
+    }
+    for (const void *handle : pool) ASSERT_EQ(set.Contains(handle), reference.contains(handle));
+    std::unordered_set<const void *> listed;
+    set.ForEach([&listed](const void *handle) { listed.insert(handle); });
+    EXPECT_EQ(listed, reference);
+    EXPECT_FALSE(set.Contains(nullptr));
+    EXPECT_FALSE(set.Erase(nullptr));
 }
 
 class RememberedColour : public pvtest::PlatformTest {};
