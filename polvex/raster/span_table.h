@@ -33,6 +33,21 @@ struct RowRange {
 // none and comes out empty.
 RowRange FindRowRange(const POINT *vertices, int count);
 
+struct EdgeStep {
+    int32_t quotient;
+    int32_t remainder;
+};
+
+// d / n and d % n as the integer operators give them (quotient toward zero), n >= 1, through
+// one double division: both operands are integers of at most 2^31 in magnitude, so the rounded
+// quotient lies within 2^-52 (|d| + n) / n of the exact one, closer than 1/n, and never reaches
+// the next integer; its truncation is the integer quotient. On the short edges of small
+// polygons this costs less than an integer division, which dominated their walk.
+inline EdgeStep DivideEdge(int32_t d, int32_t n) {
+    const int32_t q = static_cast<int32_t>(static_cast<double>(d) / static_cast<double>(n));
+    return {q, d - q * n};
+}
+
 // Walks one edge from (y0, u0) to (y1, u1), y0 != y1, into table: row y0 + k receives u0 plus
 // the nearest integer to k (u1 - u0) / n, exact halves toward u0, and row y1 receives u1.
 template <typename Entry>
@@ -42,8 +57,9 @@ inline void WalkEdge(int y0, int y1, int32_t u0, int32_t u1, Entry *table) {
     const int64_t span = static_cast<int64_t>(u1) - u0;
     const int32_t d = static_cast<int32_t>(span < 0 ? -span : span);
     const int32_t s = u1 > u0 ? 1 : -1;
-    const int32_t sq = s * (d / n);
-    const int32_t r = d % n;
+    const EdgeStep qr = DivideEdge(d, n);
+    const int32_t sq = s * qr.quotient;
+    const int32_t r = qr.remainder;
     int32_t e = n / 2;
     int32_t u = u0;
     int y = y0;

@@ -179,6 +179,58 @@ TEST(EdgeWalk, MatchesTheNearestIntegerRule) {
     }
 }
 
+// The edge step's quotient and remainder through a double division equal the integer
+// operators' on every operand: random ones over the whole 32-bit range, small divisors (the
+// rows of short edges), quotients just below and at whole numbers, and the extremes.
+TEST(EdgeWalk, DivisionOfTheStepMatchesTheIntegerOperators) {
+    auto check = [](int32_t d, int32_t n) {
+        const pv::EdgeStep step = pv::DivideEdge(d, n);
+        ASSERT_EQ(step.quotient, d / n) << d << " / " << n;
+        ASSERT_EQ(step.remainder, d % n) << d << " % " << n;
+    };
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int32_t> any(INT32_MIN, INT32_MAX), positive(1, INT32_MAX),
+        rows(1, 4096);
+    for (int trial = 0; trial < 200000; ++trial) {
+        check(any(random), positive(random));
+        check(any(random), rows(random));
+        const int32_t n = rows(random);
+        const int32_t k = any(random) / n;
+        for (int32_t near = -1; near <= 1; ++near) {
+            const int64_t d = static_cast<int64_t>(k) * n + near;
+            if (d >= INT32_MIN && d <= INT32_MAX) check(static_cast<int32_t>(d), n);
+        }
+    }
+    const int32_t extremes[] = {INT32_MIN, INT32_MIN + 1, -1, 0, 1, INT32_MAX - 1, INT32_MAX};
+    for (int32_t d : extremes) {
+        for (int32_t n : {1, 2, 3, 4095, 4096, INT32_MAX - 1, INT32_MAX}) check(d, n);
+    }
+}
+
+// The walk on long edges with ends far apart, where the step's quotient and remainder are
+// large: every row against the nearest-integer rule.
+TEST(EdgeWalk, LongEdgesWithFarEndsMatchTheNearestIntegerRule) {
+    std::mt19937 random(13);
+    std::uniform_int_distribution<int> row(0, pv::kSpanRows - 1);
+    std::uniform_int_distribution<int32_t> value(-1000000000, 1000000000);
+    pv::SpanColumn<int32_t> column;
+    for (int trial = 0; trial < 300; ++trial) {
+        const int y0 = row(random), y1 = row(random);
+        const int32_t u0 = value(random), u1 = value(random);
+        if (y0 == y1) continue;
+        pv::WalkEdge(y0, y1, u0, u1, column.up);
+        const int n = std::abs(y1 - y0);
+        for (int k = 0; k <= n; ++k) {
+            const int64_t twice = 2LL * k * (static_cast<int64_t>(u1) - u0);
+            int64_t offset = (std::abs(twice) + n - 1) / (2LL * n);
+            if (twice < 0) offset = -offset;
+            const int y = y1 > y0 ? y0 + k : y0 - k;
+            ASSERT_EQ(column.up[y], u0 + offset)
+                << "edge (" << u0 << "," << y0 << ")-(" << u1 << "," << y1 << ") k " << k;
+        }
+    }
+}
+
 TEST(EdgeWalk, RowRangeComesFromStartRowsOfSlantedEdges) {
     const POINT triangle[] = {{0, 3}, {9, 3}, {4, 8}};
     const pv::RowRange range = pv::FindRowRange(triangle, 3);
