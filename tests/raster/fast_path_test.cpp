@@ -201,7 +201,9 @@ TEST(FrameClip, PolygonsInsideTheFrameKeepTheirPointsLikeTheTwoStages) {
         for (int i = 0; i < n; ++i) {
             ASSERT_EQ(fast.points[i].x, plain.points[i].x) << "trial " << trial << " point " << i;
             ASSERT_EQ(fast.points[i].y, plain.points[i].y) << "trial " << trial << " point " << i;
-            if (carried) ASSERT_EQ(fast.colors[i], plain.colors[i]) << "trial " << trial;
+            if (carried) {
+                ASSERT_EQ(fast.colors[i], plain.colors[i]) << "trial " << trial;
+            }
         }
     }
     EXPECT_GT(inside, 2000);  // the copy path was taken often
