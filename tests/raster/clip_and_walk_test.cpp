@@ -196,8 +196,8 @@ TEST(EdgeWalk, DivisionOfTheStepMatchesTheIntegerOperators) {
         check(any(random), rows(random));
         const int32_t n = rows(random);
         const int32_t k = any(random) / n;
-        for (int32_t near = -1; near <= 1; ++near) {
-            const int64_t d = static_cast<int64_t>(k) * n + near;
+        for (int32_t offset = -1; offset <= 1; ++offset) {
+            const int64_t d = static_cast<int64_t>(k) * n + offset;
             if (d >= INT32_MIN && d <= INT32_MAX) check(static_cast<int32_t>(d), n);
         }
     }
