@@ -2,23 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <regex>
 #include <set>
 #include <string>
+
+#include "support/declared_functions.h"
 
 namespace {
 
 std::set<std::string> DeclaredFunctions() {
-    std::ifstream header(POLVEX_SOURCE_DIR "/polvex/polvex.h");
-    std::set<std::string> names;
-    // Every declaration starts a line with the export macro: "POLVEX_API type Name(".
-    const std::regex declaration(R"(^POLVEX_API [^(]*?\b(\w+)\()");
-    std::smatch match;
-    for (std::string line; std::getline(header, line);) {
-        if (std::regex_search(line, match, declaration)) names.insert(match[1]);
-    }
-    return names;
+    return pvtest::DeclaredFunctions(POLVEX_SOURCE_DIR "/polvex/polvex.h");
 }
 
 std::set<std::string> ExportedFunctions() {
