@@ -34,4 +34,11 @@ inline constexpr std::array<uint8_t, 256> kColorSixteenths = [] {
 // 512 entries is the palette index of those levels (levels 0 to 5; 6 and 7 are never read).
 const uint8_t *PixelLookup(int variant);
 
+// The same cube packed densely for byte lookups: entry 36 blue + 6 green + red (levels 0 to 5)
+// is the palette index, entries 216 to 255 are 0. 64-byte aligned.
+const uint8_t *DenseLookup(int variant);
+
+// Layout (0 or 1) of a table that PixelLookup returned, -1 for any other table.
+int LookupVariant(const uint8_t *lookup);
+
 }  // namespace pv

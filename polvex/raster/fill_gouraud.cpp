@@ -1,5 +1,7 @@
 // PvFillPolygonGouraudShading: corner colours interpolated along the edges and along each run,
 // dithered per pixel onto the colour cube of the 8-bit frame buffer.
+#include <cstring>
+
 #include "polvex/polvex.h"
 #include "raster/dither.h"
 #include "raster/fill_entry.h"
@@ -17,58 +19,64 @@ uint32_t PackSixteenths(uint32_t color) {
            static_cast<uint32_t>(kColorSixteenths[(color >> 16) & 0xFF]) << 16;
 }
 
-// WalkEdge's nearest-integer analyser for one value along an edge of n rows.
-struct EdgeStep {
-    int32_t u, sq, s, r, e;
-    EdgeStep(int32_t u0, int32_t u1, int32_t n) {
-        const int64_t span = static_cast<int64_t>(u1) - u0;
-        const int32_t d = static_cast<int32_t>(span < 0 ? -span : span);
-        s = u1 > u0 ? 1 : -1;
-        sq = s * (d / n);
-        r = d % n;
-        e = n / 2;
-        u = u0;
-    }
-    void Step(int32_t n) {
+// x and the three channels of an edge end, one per lane: every lane operation is one SSE2 or
+// NEON instruction.
+typedef int32_t Quad __attribute__((vector_size(16)));
+typedef double QuadDouble __attribute__((vector_size(32)));
+
+inline Quad EndOf(const POINT &vertex, uint32_t packed) {
+    return Quad{vertex.x, static_cast<int32_t>(packed & 0xFF),
+                static_cast<int32_t>((packed >> 8) & 0xFF), static_cast<int32_t>(packed >> 16)};
+}
+
+inline void Store(GouraudEnd &end, Quad value) {
+    std::memcpy(&end, &value, sizeof end);
+}
+
+// WalkEdge for x and the three channels of one edge at once, lane by lane: row y0 + k receives
+// each value's start plus the nearest integer to k d / n, exact halves toward the start, and row
+// y1 the end values. The quotients come from one double division per lane, exact as in
+// DivideEdge (x lies in the frame and channels in 0..80, so every difference fits 32 bits).
+void WalkGouraudEdge(int y0, int y1, Quad u0, Quad u1, GouraudEnd *table) {
+    const int step = y1 > y0 ? 1 : -1;
+    const int32_t n = y1 > y0 ? y1 - y0 : y0 - y1;
+    const Quad d = u1 - u0;
+    const Quad negative = d >> 31;  // -1 where d < 0
+    const Quad magnitude = (d ^ negative) - negative;
+    const Quad s = ((u1 > u0) * -2) - 1;  // 1 where u1 > u0, else -1
+    const Quad q = __builtin_convertvector(
+        __builtin_convertvector(magnitude, QuadDouble) / static_cast<double>(n), Quad);
+    const Quad sq = s * q;
+    const Quad r = magnitude - q * n;
+    const Quad nLanes = Quad{n, n, n, n};
+    Quad e = nLanes / 2;
+    Quad u = u0;
+    int y = y0;
+    for (int32_t i = 0; i < n; ++i, y += step) {
+        Store(table[y], u);
         u += sq;
         e -= r;
-        const int32_t carry = e >> 31;  // -1 when e < 0, without a branch
+        const Quad carry = e >> 31;  // -1 where e < 0, without a branch
         u += s & carry;
-        e += n & carry;
+        e += nLanes & carry;
     }
-};
+    Store(table[y1], u1);
+}
 
-// The walk of WalkEdges for x and the three channels in one pass per edge: x into xs, the
-// channels' sixteenths packed like the corner colours into colors.
 void WalkGouraudEdges(const POINT *vertices, int count, const uint32_t *packed,
-                      SpanColumn<int32_t> &xs, SpanColumn<uint32_t> &colors) {
+                      SpanColumn<GouraudEnd> &ends) {
     for (int k = 0; k < count; ++k) {
         const int next = k + 1 == count ? 0 : k + 1;
         const int y0 = vertices[k].y, y1 = vertices[next].y;
         if (y0 == y1) continue;
-        const bool down = y1 > y0;
-        int32_t *xTable = down ? xs.down : xs.up;
-        uint32_t *colorTable = down ? colors.down : colors.up;
-        const int step = down ? 1 : -1;
-        const int32_t n = down ? y1 - y0 : y0 - y1;
-        const uint32_t c0 = packed[k], c1 = packed[next];
-        EdgeStep x(vertices[k].x, vertices[next].x, n);
-        EdgeStep red(c0 & 0xFF, c1 & 0xFF, n);
-        EdgeStep green((c0 >> 8) & 0xFF, (c1 >> 8) & 0xFF, n);
-        EdgeStep blue(c0 >> 16, c1 >> 16, n);
-        int y = y0;
-        for (int32_t i = 0; i < n; ++i, y += step) {
-            xTable[y] = x.u;
-            colorTable[y] = static_cast<uint32_t>(red.u) | static_cast<uint32_t>(green.u) << 8 |
-                            static_cast<uint32_t>(blue.u) << 16;
-            x.Step(n);
-            red.Step(n);
-            green.Step(n);
-            blue.Step(n);
-        }
-        xTable[y1] = vertices[next].x;
-        colorTable[y1] = c1;
+        WalkGouraudEdge(y0, y1, EndOf(vertices[k], packed[k]), EndOf(vertices[next], packed[next]),
+                        y1 > y0 ? ends.down : ends.up);
     }
+}
+
+inline uint32_t Pack(const GouraudEnd &end) {
+    return static_cast<uint32_t>(end.red) | static_cast<uint32_t>(end.green) << 8 |
+           static_cast<uint32_t>(end.blue) << 16;
 }
 
 }  // namespace
@@ -79,15 +87,20 @@ void WalkGouraudEdges(const POINT *vertices, int count, const uint32_t *packed,
 // Dither anchor: threshold row = buffer row mod 4 in memory order, column = x mod 4.
 void FillSpansGouraud(uint8_t *pixels, ptrdiff_t stride, const POINT *vertices, int count,
                       const uint32_t *packed, const uint8_t *lookup) {
-    SpanColumn<int32_t> xs;
-    SpanColumn<uint32_t> colors;
-    WalkGouraudEdges(vertices, count, packed, xs, colors);
+    SpanColumn<GouraudEnd> ends;
+    WalkGouraudEdges(vertices, count, packed, ends);
     const RowRange range = FindRowRange(vertices, count);
     if (range.empty()) return;
     uint8_t *rowStart = pixels + static_cast<ptrdiff_t>(range.top) * stride;
+    if (CurrentGouraudPath() == GouraudPath::Avx512 && LookupVariant(lookup) >= 0) {
+        const int top = range.top;
+        PaintGouraudRowsAvx512(rowStart, stride, top, range.bottom - top + 1, ends.down + top,
+                               ends.up + top, lookup);
+        return;
+    }
     for (int row = range.top; row <= range.bottom; ++row, rowStart += stride) {
-        FillGouraudRow(rowStart, row, xs.down[row], xs.up[row], colors.down[row], colors.up[row],
-                       lookup);
+        const GouraudEnd &down = ends.down[row], &up = ends.up[row];
+        FillGouraudRow(rowStart, row, down.x, up.x, Pack(down), Pack(up), lookup);
     }
 }
 

@@ -48,13 +48,33 @@ void FillGouraudSpan(uint8_t *pixels, ptrdiff_t stride, int32_t xa, int32_t row,
 void FillGouraudRow(uint8_t *rowStart, int32_t row, int32_t xa, int32_t xb, uint32_t a, uint32_t b,
                     const uint8_t *lookup);
 
-// The run painters a processor can take: eight lanes in portable vector code or with SSE2,
-// and AVX2, which paints runs longer than kBandRunMin 32 pixels per step. FillGouraudSpan uses
-// the best available one, chosen once when the library loads.
-enum class GouraudPath { Portable, Sse2, Avx2 };
+// The run painters a processor can take: eight lanes in portable vector code or with SSE2;
+// AVX2, which paints runs longer than kBandRunMin 32 pixels per step; and AVX-512 with byte
+// permutes (VBMI), which paints the shorter runs 32 pixels per step and a whole polygon's rows
+// in one call, and the longer ones as AVX2 does. The fills use the best available one, chosen
+// when the library loads; UseGouraudPath picks another (false, and no change, for one the
+// processor lacks).
+enum class GouraudPath { Portable, Sse2, Avx2, Avx512 };
 bool GouraudPathAvailable(GouraudPath path);
+bool UseGouraudPath(GouraudPath path);
+GouraudPath CurrentGouraudPath();
 void FillGouraudSpanOn(GouraudPath path, uint8_t *pixels, ptrdiff_t stride, int32_t xa, int32_t row,
                        int32_t xb, RunColor a, RunColor b, const uint8_t *lookup);
+void FillGouraudRowOn(GouraudPath path, uint8_t *rowStart, int32_t row, int32_t xa, int32_t xb,
+                      uint32_t a, uint32_t b, const uint8_t *lookup);
+
+// One end of a Gouraud run as the edge walk leaves it: the edge's x on that row and its three
+// channels in sixteenths, side by side so that one vector step walks all four.
+struct GouraudEnd {
+    int32_t x, red, green, blue;
+};
+
+// Paints rows consecutive rows from rowStart (buffer row row) on, the run of row i from
+// down[i] to up[i] (either order): the AVX-512 path's row loop. Only where CpuHasAvx512Vbmi()
+// and lookup is one of the two PixelLookup layouts.
+void PaintGouraudRowsAvx512(uint8_t *rowStart, ptrdiff_t stride, int32_t row, int32_t rows,
+                            const GouraudEnd *down, const GouraudEnd *up, const uint8_t *lookup);
+bool CpuHasAvx512Vbmi();
 
 // Runs the AVX2 band painter takes: longer than kBandRunMin, so that no channel moves by more
 // than one sixteenth per pixel, and short enough for 16-bit pixel positions.

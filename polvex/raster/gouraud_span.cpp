@@ -255,6 +255,7 @@ void FillGouraudSpanReference(uint8_t *pixels, ptrdiff_t stride, int32_t xa, int
 }
 
 GouraudPath BestGouraudPath() {
+    if (CpuHasAvx512Vbmi() && CpuHasAvx2()) return GouraudPath::Avx512;
     if (CpuHasAvx2()) return GouraudPath::Avx2;
 #if defined(__SSE2__)
     return GouraudPath::Sse2;
@@ -275,13 +276,15 @@ bool GouraudPathAvailable(GouraudPath path) {
 #endif
         case GouraudPath::Avx2:
             return CpuHasAvx2();
+        case GouraudPath::Avx512:
+            return CpuHasAvx512Vbmi() && CpuHasAvx2();
     }
     return false;
 }
 
 namespace {
 
-const GouraudPath kBestGouraudPath = BestGouraudPath();
+GouraudPath g_gouraudPath = BestGouraudPath();
 
 // Same rule as FillGouraudSpanReference, eight pixels per step with each channel advanced in
 // parallel lanes from the run's first pixel on; the lanes' threshold columns follow the start
@@ -302,6 +305,14 @@ void PaintRun(GouraudPath path, uint8_t *rowStart, int32_t xa, int32_t row, int3
                      static_cast<int32_t>((packedB >> 8) & 0xFF),
                      static_cast<int32_t>(packedB >> 16)};
     const int32_t n = xb - xa + 1;
+    if (path == GouraudPath::Avx512) {
+        if (n <= kShortCount && LookupVariant(lookup) >= 0) {
+            const GouraudEnd start{xa, a.red, a.green, a.blue}, end{xb, b.red, b.green, b.blue};
+            PaintGouraudRowsAvx512(rowStart, 0, row, 1, &start, &end, lookup);
+            return;
+        }
+        path = GouraudPath::Avx2;
+    }
     if (n > kLaneRun) {
         FillGouraudSpanReference(rowStart, 0, xa, row, xb, a, b, lookup);
         return;
@@ -333,9 +344,19 @@ uint32_t Pack(RunColor c) {
 
 }  // namespace
 
+bool UseGouraudPath(GouraudPath path) {
+    if (!GouraudPathAvailable(path)) return false;
+    g_gouraudPath = path;
+    return true;
+}
+
+GouraudPath CurrentGouraudPath() {
+    return g_gouraudPath;
+}
+
 void FillGouraudSpan(uint8_t *pixels, ptrdiff_t stride, int32_t xa, int32_t row, int32_t xb,
                      RunColor a, RunColor b, const uint8_t *lookup) {
-    PaintRun(kBestGouraudPath, pixels + static_cast<ptrdiff_t>(row) * stride, xa, row, xb, Pack(a),
+    PaintRun(g_gouraudPath, pixels + static_cast<ptrdiff_t>(row) * stride, xa, row, xb, Pack(a),
              Pack(b), lookup);
 }
 
@@ -347,7 +368,12 @@ void FillGouraudSpanOn(GouraudPath path, uint8_t *pixels, ptrdiff_t stride, int3
 
 void FillGouraudRow(uint8_t *rowStart, int32_t row, int32_t xa, int32_t xb, uint32_t a, uint32_t b,
                     const uint8_t *lookup) {
-    PaintRun(kBestGouraudPath, rowStart, xa, row, xb, a, b, lookup);
+    PaintRun(g_gouraudPath, rowStart, xa, row, xb, a, b, lookup);
+}
+
+void FillGouraudRowOn(GouraudPath path, uint8_t *rowStart, int32_t row, int32_t xa, int32_t xb,
+                      uint32_t a, uint32_t b, const uint8_t *lookup) {
+    PaintRun(path, rowStart, xa, row, xb, a, b, lookup);
 }
 
 }  // namespace pv

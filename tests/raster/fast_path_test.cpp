@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "core/color_cube.h"
@@ -31,14 +32,16 @@ const char *PathName(pv::GouraudPath path) {
             return "SSE2";
         case pv::GouraudPath::Avx2:
             return "AVX2";
+        case pv::GouraudPath::Avx512:
+            return "AVX-512";
     }
     return "?";
 }
 
 std::vector<pv::GouraudPath> AvailablePaths() {
     std::vector<pv::GouraudPath> paths;
-    for (const pv::GouraudPath path :
-         {pv::GouraudPath::Portable, pv::GouraudPath::Sse2, pv::GouraudPath::Avx2}) {
+    for (const pv::GouraudPath path : {pv::GouraudPath::Portable, pv::GouraudPath::Sse2,
+                                       pv::GouraudPath::Avx2, pv::GouraudPath::Avx512}) {
         if (pv::GouraudPathAvailable(path)) paths.push_back(path);
     }
     return paths;
@@ -284,20 +287,27 @@ protected:
     return ::testing::AssertionSuccess();
 }
 
-// Runs body once with each solid row writer the processor has (word stores, and masked stores
-// where there is AVX-512BW), then leaves the masked stores on where they exist.
+// Runs body once with each Gouraud run painter the processor has, and with each solid row
+// writer (word stores, and masked stores where there is AVX-512BW) taken in turn alongside,
+// then leaves the best of both on.
 template <typename Body>
-void WithEachSolidWriter(Body body) {
-    for (const bool masked : {false, true}) {
-        if (pv::UseMaskedSolidSpans(masked)) body(masked);
+void WithEachWriter(Body body) {
+    const std::vector<pv::GouraudPath> paths = AvailablePaths();
+    const pv::GouraudPath best = pv::CurrentGouraudPath();
+    for (size_t i = 0; i < std::max<size_t>(paths.size(), 2); ++i) {
+        const bool masked = pv::UseMaskedSolidSpans(i % 2 == 1);
+        const pv::GouraudPath path = paths[std::min(i, paths.size() - 1)];
+        ASSERT_TRUE(pv::UseGouraudPath(path));
+        SCOPED_TRACE(std::string(masked ? "masked" : "word-stored") + " solid rows, " +
+                     PathName(path) + " Gouraud runs");
+        body();
     }
+    pv::UseMaskedSolidSpans(true);
+    pv::UseGouraudPath(best);
 }
 
 TEST_F(FastFills, WholePolygonsMatchThePixelByPixelRules) {
-    WithEachSolidWriter([this](bool masked) {
-        SCOPED_TRACE(masked ? "masked solid rows" : "word-stored solid rows");
-        WholePolygons();
-    });
+    WithEachWriter([this] { WholePolygons(); });
 }
 
 void FastFills::WholePolygons() {
@@ -344,6 +354,37 @@ void FastFills::WholePolygons() {
     }
 }
 
+// Edges of every height up to the tallest frame: the three channels of an edge are walked
+// together, which must give each channel's own nearest-integer walk, whatever the colours'
+// directions and the edge's length (quotients of short edges, remainders of long ones).
+TEST_F(FastFills, TallGouraudPolygonsMatchThePixelByPixelRule) {
+    std::mt19937 random(5);
+    OpenPalette(1);
+    for (const bool bottomUp : {false, true}) {
+        GuardedFrame fast(23, pv::kSpanRows, bottomUp), plain(23, pv::kSpanRows, bottomUp);
+        for (int trial = 0; trial < 150; ++trial) {
+            const int32_t top = static_cast<int32_t>(random() % 200);
+            const int32_t height =
+                trial < 100 ? 2 + trial : static_cast<int32_t>(random() % (pv::kSpanRows - top));
+            const POINT points[3] = {{static_cast<LONG>(random() % 23), top},
+                                     {static_cast<LONG>(random() % 23), top + height},
+                                     {static_cast<LONG>(random() % 23), top + height / 3}};
+            uint32_t colors[3];
+            for (uint32_t &color : colors) {
+                color = static_cast<uint32_t>(random() & 0xFFFFFF);
+                if (random() % 3 == 0) color = random() % 2 ? 0xFFFFFF : 0;
+            }
+            fast.Attach();
+            PvFillPolygonGouraudShading(points, 3, colors);
+            ReferenceFill(Kind::Gouraud, plain, 1, points, 3, colors);
+            ASSERT_TRUE(SamePixels(fast, plain)) << (bottomUp ? "bottom-up" : "top-down")
+                                                 << " trial " << trial << " height " << height;
+        }
+        ASSERT_TRUE(fast.TouchedOutside().empty());
+    }
+    ClosePalette();
+}
+
 // Long halftone runs with each store width the processor has, at every start alignment and
 // column phase: the same bytes as the pixel rule.
 TEST_F(FastFills, HalftoneStoresOfEveryWidthMatchTheRule) {
@@ -380,10 +421,7 @@ TEST_F(FastFills, HalftoneStoresOfEveryWidthMatchTheRule) {
 // Runs of every length from 1 to 130 at every start column phase and row phase: rectangles
 // and slanted quadrilaterals whose rows are those runs, in all three fillers.
 TEST_F(FastFills, RunsOfEveryLengthMatchThePixelByPixelRules) {
-    WithEachSolidWriter([this](bool masked) {
-        SCOPED_TRACE(masked ? "masked solid rows" : "word-stored solid rows");
-        RunsOfEveryLength();
-    });
+    WithEachWriter([this] { RunsOfEveryLength(); });
 }
 
 void FastFills::RunsOfEveryLength() {

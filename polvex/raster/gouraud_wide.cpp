@@ -1,0 +1,169 @@
+// The Gouraud row painter for processors with AVX-512 byte permutes (VBMI): the runs of a
+// polygon painted row after row in one function, short runs 32 pixels a step with no
+// per-pixel table walk.
+//
+// Most Gouraud runs are short: in a scene seen down a corridor more than half of them are one
+// or two pixels long, so what a run costs before its first pixel matters as much as what each
+// pixel costs. A run of n <= kShortCount pixels is painted in closed form (see ShortChannel in
+// gouraud_span.cpp): pixel k shows v + s ((k |d| - lag) div n) in each channel, where lag is 1
+// when |d| mod n > 0, the division through the reciprocal table. Thirty-two pixels are worked
+// in 16-bit lanes, their levels (v + bias) div 16 combined into the dense cube index
+// 36 blue + 6 green + red and turned into palette indices by two byte permutes over the 216
+// entries held in four registers for the whole polygon; one masked store writes the run. A
+// one-pixel run is one scalar lookup. Longer runs go to the AVX2 band painter.
+#include "raster/dither.h"
+#include "raster/fillers.h"
+#include "raster/short_divide.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+namespace pv {
+
+#if defined(__x86_64__) || defined(__i386__)
+
+namespace {
+
+constexpr int kWideLanes = 32;
+
+// Level bias 15 - min(t, 15) of lane j for each threshold row and each start column: lane j is
+// column (x + j) mod 4.
+struct WideBiasTable {
+    alignas(64) int16_t lanes[4][4][kWideLanes] = {};
+    constexpr WideBiasTable() {
+        for (int row = 0; row < 4; ++row)
+            for (int phase = 0; phase < 4; ++phase)
+                for (int j = 0; j < kWideLanes; ++j) {
+                    const int t = kDitherThreshold[4 * row + ((phase + j) & 3)];
+                    lanes[row][phase][j] = static_cast<int16_t>(15 - (t < 15 ? t : 15));
+                }
+    }
+};
+constexpr WideBiasTable kWideBias{};
+
+// Byte 2 j of a register in byte j (and again in byte 32 + j).
+struct EvenBytes {
+    alignas(64) uint8_t bytes[64] = {};
+    constexpr EvenBytes() {
+        for (int j = 0; j < 64; ++j) bytes[j] = static_cast<uint8_t>((2 * j) & 63);
+    }
+};
+constexpr EvenBytes kEvenBytesTable{};
+constexpr const uint8_t *kEvenBytes = kEvenBytesTable.bytes;
+
+alignas(64) constexpr int16_t kLaneIndex[kWideLanes] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                                        11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                                                        22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
+
+#define PV_WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,bmi2")))
+
+// One channel of a short run: the lanes' start values with their biases (less the sign, see
+// Values), |d|, lag and the sign as 0 or -1 in every lane.
+struct WideChannel {
+    __m512i base, magnitude, lag, sign;
+};
+
+PV_WIDE_TARGET inline WideChannel StartWide(int32_t start, int32_t end, int32_t n, __m512i bias) {
+    const int32_t d = end - start;
+    const int32_t magnitude = d < 0 ? -d : d;
+    const int32_t quotient = ShortDivide(magnitude, n);
+    const int32_t sign = d < 0 ? -1 : 0;
+    return WideChannel{
+        _mm512_add_epi16(bias, _mm512_set1_epi16(static_cast<int16_t>(start - sign))),
+        _mm512_set1_epi16(static_cast<int16_t>(magnitude)),
+        _mm512_set1_epi16(static_cast<int16_t>(magnitude - quotient * n > 0 ? 1 : 0)),
+        _mm512_set1_epi16(static_cast<int16_t>(sign))};
+}
+
+// Levels of the lanes at positions k: ((moved xor sign) - sign) + start + bias, div 16, where
+// moved = (k |d| - lag) div n, and k |d| - lag saturates at 0 for k = 0.
+PV_WIDE_TARGET inline __m512i Levels(const WideChannel &c, __m512i k, __m512i reciprocal,
+                                     __m128i shift) {
+    const __m512i x = _mm512_subs_epu16(_mm512_mullo_epi16(k, c.magnitude), c.lag);
+    const __m512i moved = _mm512_srl_epi16(_mm512_mulhi_epu16(x, reciprocal), shift);
+    return _mm512_srli_epi16(_mm512_add_epi16(_mm512_xor_si512(moved, c.sign), c.base), 4);
+}
+
+inline uint32_t PackChannels(const GouraudEnd &end) {
+    return static_cast<uint32_t>(end.red) | static_cast<uint32_t>(end.green) << 8 |
+           static_cast<uint32_t>(end.blue) << 16;
+}
+
+}  // namespace
+
+PV_WIDE_TARGET void PaintGouraudRowsAvx512(uint8_t *rowStart, ptrdiff_t stride, int32_t row,
+                                           int32_t rows, const GouraudEnd *down,
+                                           const GouraudEnd *up, const uint8_t *lookup) {
+    const uint8_t *dense = DenseLookup(LookupVariant(lookup) == 1 ? 1 : 0);
+    const __m512i table0 = _mm512_load_si512(dense), table1 = _mm512_load_si512(dense + 64);
+    const __m512i table2 = _mm512_load_si512(dense + 128), table3 = _mm512_load_si512(dense + 192);
+    const __m512i six = _mm512_set1_epi16(6), blockStep = _mm512_set1_epi16(kWideLanes);
+    const __m512i laneIndex = _mm512_load_si512(kLaneIndex);
+    const __m512i evenBytes = _mm512_load_si512(kEvenBytes);
+    for (int32_t i = 0; i < rows; ++i, ++row, rowStart += stride) {
+        const bool leftward = up[i].x < down[i].x;
+        const GouraudEnd &a = leftward ? up[i] : down[i];
+        const GouraudEnd &b = leftward ? down[i] : up[i];
+        const int32_t xa = a.x, n = b.x - a.x + 1;
+        if (n > kShortCount) {
+            FillGouraudRowOn(GouraudPath::Avx2, rowStart, row, xa, b.x, PackChannels(a),
+                             PackChannels(b), lookup);
+            continue;
+        }
+        uint8_t *out = rowStart + xa;
+        if (n == 1) {
+            const int t = kDitherThreshold[4 * (row & 3) + (xa & 3)];
+            const int32_t bias = 15 - (t < 15 ? t : 15);
+            *out = lookup[((a.blue + bias) >> 4) * 64 + ((a.green + bias) >> 4) * 8 +
+                          ((a.red + bias) >> 4)];
+            continue;
+        }
+        const __m512i bias = _mm512_load_si512(kWideBias.lanes[row & 3][xa & 3]);
+        const WideChannel red = StartWide(a.red, b.red, n, bias);
+        const WideChannel green = StartWide(a.green, b.green, n, bias);
+        const WideChannel blue = StartWide(a.blue, b.blue, n, bias);
+        const __m512i reciprocal = _mm512_set1_epi16(static_cast<int16_t>(kShortReciprocals.m[n]));
+        const __m128i shift = _mm_cvtsi32_si128(kShortReciprocals.shift[n]);
+        __m512i k = laneIndex;
+        for (int32_t done = 0;; done += kWideLanes) {
+            const __m512i index = _mm512_add_epi16(
+                Levels(red, k, reciprocal, shift),
+                _mm512_mullo_epi16(
+                    _mm512_add_epi16(Levels(green, k, reciprocal, shift),
+                                     _mm512_mullo_epi16(Levels(blue, k, reciprocal, shift), six)),
+                    six));
+            // The low bytes of the 16-bit indices gathered into the first 32 bytes.
+            const __m512i bytes = _mm512_maskz_permutexvar_epi8(~0ull, evenBytes, index);
+            const __m512i lower = _mm512_permutex2var_epi8(table0, bytes, table1);
+            const __m512i upper = _mm512_permutex2var_epi8(table2, bytes, table3);
+            const __m512i pixels = _mm512_mask_mov_epi8(lower, _mm512_movepi8_mask(bytes), upper);
+            const int32_t left = n - done;
+            _mm512_mask_storeu_epi8(out + done, _bzhi_u32(~0u, static_cast<uint32_t>(left)),
+                                    pixels);
+            if (left <= kWideLanes) break;
+            k = _mm512_add_epi16(k, blockStep);
+        }
+    }
+}
+
+bool CpuHasAvx512Vbmi() {
+    static const bool has = __builtin_cpu_supports("avx512f") &&
+                            __builtin_cpu_supports("avx512bw") &&
+                            __builtin_cpu_supports("avx512vl") &&
+                            __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("bmi2");
+    return has;
+}
+
+#else
+
+void PaintGouraudRowsAvx512(uint8_t *, ptrdiff_t, int32_t, int32_t, const GouraudEnd *,
+                            const GouraudEnd *, const uint8_t *) {}
+
+bool CpuHasAvx512Vbmi() {
+    return false;
+}
+
+#endif
+
+}  // namespace pv
