@@ -50,7 +50,11 @@ int ClipPolygonToFrame(const FrameTarget &target, const POINT *points, const uin
             clipped.points[i].x = points[i].x;
             clipped.points[i].y = flip + sign * points[i].y;
         }
-        if (carry) std::memcpy(clipped.colors, colors, static_cast<size_t>(count) * sizeof *colors);
+        // Corner by corner: a block copy of these few words (a string move) costs more than the
+        // whole loop.
+        if (carry) {
+            for (int i = 0; i < count; ++i) clipped.colors[i] = colors[i];
+        }
         return count;
     }
     const int inX = ClipToFrame(points, colors, count, ClipAxis::X, target.width - 1,

@@ -85,6 +85,13 @@ PV_WIDE_TARGET inline __m512i Levels(const WideChannel &c, __m512i k, __m512i re
     return _mm512_srli_epi16(_mm512_add_epi16(_mm512_xor_si512(moved, c.sign), c.base), 4);
 }
 
+inline uint8_t ScalarPixel(int32_t red, int32_t green, int32_t blue, int32_t row, int32_t x,
+                           const uint8_t *lookup) {
+    const int t = kDitherThreshold[4 * (row & 3) + (x & 3)];
+    const int32_t bias = 15 - (t < 15 ? t : 15);
+    return lookup[((blue + bias) >> 4) * 64 + ((green + bias) >> 4) * 8 + ((red + bias) >> 4)];
+}
+
 inline uint32_t PackChannels(const GouraudEnd &end) {
     return static_cast<uint32_t>(end.red) | static_cast<uint32_t>(end.green) << 8 |
            static_cast<uint32_t>(end.blue) << 16;
@@ -112,11 +119,14 @@ PV_WIDE_TARGET void PaintGouraudRowsAvx512(uint8_t *rowStart, ptrdiff_t stride, 
             continue;
         }
         uint8_t *out = rowStart + xa;
-        if (n == 1) {
-            const int t = kDitherThreshold[4 * (row & 3) + (xa & 3)];
-            const int32_t bias = 15 - (t < 15 ? t : 15);
-            *out = lookup[((a.blue + bias) >> 4) * 64 + ((a.green + bias) >> 4) * 8 +
-                          ((a.red + bias) >> 4)];
+        if (n <= 2) {
+            // One or two pixels from the rule directly: the second moves each channel by
+            // |d| div 2 (k = 1: (|d| - lag) div 2 with lag = |d| mod 2).
+            out[0] = ScalarPixel(a.red, a.green, a.blue, row, xa, lookup);
+            if (n == 2) {
+                out[1] = ScalarPixel(a.red + (b.red - a.red) / 2, a.green + (b.green - a.green) / 2,
+                                     a.blue + (b.blue - a.blue) / 2, row, xa + 1, lookup);
+            }
             continue;
         }
         const __m512i bias = _mm512_load_si512(kWideBias.lanes[row & 3][xa & 3]);
