@@ -52,6 +52,19 @@ struct ShadeMemo {
     int lookups = 0, hits = 0;  // an object whose first lookups all miss stops looking
 };
 
+// The lit colours of the vertices shaded by corner so far in one object pass, one slot per
+// vertex index modulo kSlots: the corners of neighbouring polygons share their vertices, so most
+// corners are lit once. A vertex's shading vector cannot change while its object is listed (no
+// host code runs then), so the same vertex and material give the same colour.
+struct CornerMemo {
+    static constexpr int kSlots = 256;
+    CornerMemo() {}      // the slots are left as they are until first use
+    bool ready = false;  // the vertex slots have been cleared
+    int32_t vertex[kSlots];
+    int32_t material[kSlots];
+    uint32_t color[kSlots];
+};
+
 // One object on its way through the frame.
 struct ObjectPass {
     const ObjectStruct *record;  // its placement record
@@ -59,6 +72,7 @@ struct ObjectPass {
     LightingFrame lighting;      // viewer and light in model coordinates
     float halfLength;            // half vector length before normalising; 0: no highlight
     mutable ShadeMemo memo{};    // lit colours made so far for this object
+    mutable CornerMemo corners;  // lit colours of its vertices, for corner colours
 };
 
 // One call of Polvex: its settings, the polygon list and the number of entries listed so far.

@@ -1,6 +1,7 @@
 // The per-object lighting frame, back-face test, vertex projection and polygon colours.
 #include "render/lighting_frame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -161,12 +162,28 @@ uint32_t ShadePolygonFlat(const ObjectPass &object, const PlaneData &polygon) {
 
 void ShadeCorners(const ObjectPass &object, const PlaneData &polygon, uint32_t *out) {
     const ObjectData &model = *object.model;
+    // A model built by its host without shading vectors is lit flat rather than read through a
+    // null array.
+    if (model.shadingVector == nullptr) {
+        for (int32_t k = 0; k < polygon.cornerNum; ++k) {
+            out[k] = LitColor(object, polygon.normal, polygon.materialNo);
+        }
+        return;
+    }
+    CornerMemo &memo = object.corners;
+    if (!memo.ready) {
+        std::fill(memo.vertex, memo.vertex + CornerMemo::kSlots, -1);
+        memo.ready = true;
+    }
     for (int32_t k = 0; k < polygon.cornerNum; ++k) {
-        // A model built by its host without shading vectors is lit flat rather than read
-        // through a null array.
-        const Vector3 &normal =
-            model.shadingVector ? model.shadingVector[polygon.corner[k]] : polygon.normal;
-        out[k] = LitColor(object, normal, polygon.materialNo);
+        const int32_t vertex = polygon.corner[k];
+        const int slot = static_cast<int>(static_cast<uint32_t>(vertex) % CornerMemo::kSlots);
+        if (memo.vertex[slot] != vertex || memo.material[slot] != polygon.materialNo) {
+            memo.color[slot] = LitColor(object, model.shadingVector[vertex], polygon.materialNo);
+            memo.vertex[slot] = vertex;
+            memo.material[slot] = polygon.materialNo;
+        }
+        out[k] = memo.color[slot];
     }
 }
 

@@ -1,9 +1,10 @@
-// The lit colours an object pass remembers by normal and material: on random normals, often
-// repeated (as a wall's tiles and a vertex's corners repeat them), with either zero, materials
-// with and without highlights, every flat and corner colour equals the lighting rule's colour
-// made afresh.
+// The lit colours an object pass remembers, by normal and material and, for corners, by vertex:
+// on random normals, often repeated (as a wall's tiles and a vertex's corners repeat them), with
+// either zero, materials with and without highlights, every flat and corner colour equals the
+// lighting rule's colour made afresh.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -57,15 +58,59 @@ TEST_F(ShadeMemoTest, RememberedColoursEqualTheRuleMadeAfresh) {
                         polygon.normal, frame.lightDir, frame.half, highlight, material.highlight);
                     ASSERT_EQ(flat, pv::ShadeColor(intensity, material.color)) << "trial " << trial;
                 }
-                for (int c = 0; c < 3; ++c) model->shadingVector[c] = pool[random() % pool.size()];
-                uint32_t corners[3];
-                pv::ShadeCorners(pass, polygon, corners);
-                for (int c = 0; c < 3; ++c) {
-                    const float intensity =
-                        pv::ShadeIntensity(model->shadingVector[c], frame.lightDir, frame.half,
-                                           highlight, material.highlight);
-                    ASSERT_EQ(corners[c], pv::ShadeColor(intensity, material.color))
-                        << "trial " << trial << " corner " << c;
+            }
+        }
+    }
+}
+
+// Corner colours within one object pass, remembered by vertex: corners drawn from more vertices
+// than the memo has slots (so vertices share slots), materials changing from polygon to
+// polygon, shading vectors often repeated; and a new pass after the shading vectors change.
+TEST_F(ShadeMemoTest, CornerColoursEqualTheRuleMadeAfresh) {
+    OpenFrame(64, 48);
+    std::mt19937 random(71);
+    const float light[3] = {0.4f, -0.2f, -0.9f};
+    SetLight(light, 0.25f);
+    auto built = std::make_unique<TestModel>();
+    built->AddMaterial(200, 90, 40);
+    built->AddMaterial(30, 220, 140, 0.6f);
+    built->AddMaterial(255, 255, 255, 1.0f);
+    constexpr int kVertices = 700;
+    for (int k = 0; k < kVertices; ++k) built->AddPoint(k * 1.0f, (k % 7) * 3.0f, (k % 5) * 2.0f);
+    built->AddPolygon({0, 1, 2, 3, 4, 5, 6, 7});
+    ObjectData *model = Keep(std::move(built));
+    std::vector<Vector3> pool;
+    for (int k = 0; k < 20; ++k) pool.push_back(RandomUnit(random));
+    PlaneData &polygon = model->pln[0];
+    for (const int lit : {1, 0}) {
+        for (const float halfLength : {1.0f, 0.0f}) {
+            for (int pass = 0; pass < 2; ++pass) {
+                for (int k = 0; k < kVertices; ++k) {
+                    model->shadingVector[k] =
+                        random() % 3 ? pool[random() % pool.size()] : RandomUnit(random);
+                }
+                ObjectStruct record = Placed(model, 0, 0, 0, lit);
+                const pv::LightingFrame frame{
+                    {-500, 20, 10}, {light[0], light[1], light[2]}, RandomUnit(random)};
+                const pv::ObjectPass objectPass{&record, model, frame, halfLength};
+                for (int trial = 0; trial < 3000; ++trial) {
+                    polygon.materialNo = static_cast<int32_t>(random() % 3);
+                    polygon.cornerNum = 3 + static_cast<int32_t>(random() % 6);
+                    for (int32_t c = 0; c < polygon.cornerNum; ++c) {
+                        polygon.corner[c] = static_cast<int32_t>(random() % kVertices);
+                    }
+                    const MaterialData &material = model->material[polygon.materialNo];
+                    const bool highlight = material.highlight != 0.0f && halfLength != 0.0f;
+                    uint32_t corners[8];
+                    pv::ShadeCorners(objectPass, polygon, corners);
+                    for (int32_t c = 0; c < polygon.cornerNum; ++c) {
+                        const float intensity = pv::ShadeIntensity(
+                            model->shadingVector[polygon.corner[c]], frame.lightDir, frame.half,
+                            highlight, material.highlight);
+                        ASSERT_EQ(corners[c], pv::ShadeColor(intensity, material.color))
+                            << "pass " << pass << " trial " << trial << " corner " << c
+                            << (lit ? "" : " unlit") << " half " << halfLength;
+                    }
                 }
             }
         }
