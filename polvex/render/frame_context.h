@@ -53,9 +53,9 @@ struct ShadeMemo {
 };
 
 // The lit colours of the vertices shaded by corner so far in one object pass, one slot per
-// vertex index modulo kSlots: the corners of neighbouring polygons share their vertices, so most
-// corners are lit once. A vertex's shading vector cannot change while its object is listed (no
-// host code runs then), so the same vertex and material give the same colour.
+// vertex and material (hashed into kSlots): the corners of neighbouring polygons share their
+// vertices, so most corners are lit once. A vertex's shading vector cannot change while its object
+// is listed (no host code runs then), so the same vertex and material give the same colour.
 struct CornerMemo {
     static constexpr int kSlots = 256;
     CornerMemo() {}      // the slots are left as they are until first use

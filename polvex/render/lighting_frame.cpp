@@ -177,7 +177,11 @@ void ShadeCorners(const ObjectPass &object, const PlaneData &polygon, uint32_t *
     }
     for (int32_t k = 0; k < polygon.cornerNum; ++k) {
         const int32_t vertex = polygon.corner[k];
-        const int slot = static_cast<int>(static_cast<uint32_t>(vertex) % CornerMemo::kSlots);
+        // Materials take different slots for one vertex: tiles of alternating materials share
+        // their vertices.
+        const int slot = static_cast<int>(
+            (static_cast<uint32_t>(vertex) ^ static_cast<uint32_t>(polygon.materialNo) * 151u) %
+            CornerMemo::kSlots);
         if (memo.vertex[slot] != vertex || memo.material[slot] != polygon.materialNo) {
             memo.color[slot] = LitColor(object, model.shadingVector[vertex], polygon.materialNo);
             memo.vertex[slot] = vertex;
