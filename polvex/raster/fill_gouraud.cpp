@@ -87,17 +87,15 @@ inline uint32_t Pack(const GouraudEnd &end) {
 // Dither anchor: threshold row = buffer row mod 4 in memory order, column = x mod 4.
 void FillSpansGouraud(uint8_t *pixels, ptrdiff_t stride, const POINT *vertices, int count,
                       const uint32_t *packed, const uint8_t *lookup) {
+    if (CurrentGouraudPath() == GouraudPath::Avx512 && LookupVariant(lookup) >= 0) {
+        FillSpansGouraudAvx512(pixels, stride, vertices, count, packed, lookup);
+        return;
+    }
     SpanColumn<GouraudEnd> ends;
     WalkGouraudEdges(vertices, count, packed, ends);
     const RowRange range = FindRowRange(vertices, count);
     if (range.empty()) return;
     uint8_t *rowStart = pixels + static_cast<ptrdiff_t>(range.top) * stride;
-    if (CurrentGouraudPath() == GouraudPath::Avx512 && LookupVariant(lookup) >= 0) {
-        const int top = range.top;
-        PaintGouraudRowsAvx512(rowStart, stride, top, range.bottom - top + 1, ends.down + top,
-                               ends.up + top, lookup);
-        return;
-    }
     for (int row = range.top; row <= range.bottom; ++row, rowStart += stride) {
         const GouraudEnd &down = ends.down[row], &up = ends.up[row];
         FillGouraudRow(rowStart, row, down.x, up.x, Pack(down), Pack(up), lookup);

@@ -74,6 +74,10 @@ struct GouraudEnd {
 // and lookup is one of the two PixelLookup layouts.
 void PaintGouraudRowsAvx512(uint8_t *rowStart, ptrdiff_t stride, int32_t row, int32_t rows,
                             const GouraudEnd *down, const GouraudEnd *up, const uint8_t *lookup);
+// FillSpansGouraud on the AVX-512 path: the same edge walk with a shorter step, then
+// PaintGouraudRowsAvx512. Under the same conditions.
+void FillSpansGouraudAvx512(uint8_t *pixels, ptrdiff_t stride, const POINT *vertices, int count,
+                            const uint32_t *packed, const uint8_t *lookup);
 bool CpuHasAvx512Vbmi();
 
 // Runs the AVX2 band painter takes: longer than kBandRunMin, so that no channel moves by more

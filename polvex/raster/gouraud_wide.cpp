@@ -14,6 +14,7 @@
 #include "raster/dither.h"
 #include "raster/fillers.h"
 #include "raster/short_divide.h"
+#include "raster/span_table.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -157,6 +158,82 @@ PV_WIDE_TARGET void PaintGouraudRowsAvx512(uint8_t *rowStart, ptrdiff_t stride, 
     }
 }
 
+namespace {
+
+inline __m128i EndOf(const POINT &vertex, uint32_t packed) {
+    return _mm_setr_epi32(vertex.x, static_cast<int32_t>(packed & 0xFF),
+                          static_cast<int32_t>((packed >> 8) & 0xFF),
+                          static_cast<int32_t>(packed >> 16));
+}
+
+// The edge walk of FillSpansGouraud (x and the three channels, one per lane, each by its
+// nearest-integer analyser), with the error's wrap found by an unsigned minimum: after
+// e -= r the error is e when e >= 0 and e + n when e < 0, and as unsigned numbers e + n is the
+// smaller of the two exactly when e < 0. Each row's step then waits on two operations of the
+// row before instead of four.
+PV_WIDE_TARGET inline void WalkEdgeAvx512(int y0, int y1, __m128i u0, __m128i u1,
+                                          GouraudEnd *table) {
+    const int step = y1 > y0 ? 1 : -1;
+    const int32_t n = y1 > y0 ? y1 - y0 : y0 - y1;
+    const __m128i d = _mm_sub_epi32(u1, u0);
+    if (n <= 2) {
+        // The edges of small polygons, without the division: a one-row edge has only its ends,
+        // and the middle row of a two-row edge is u0 + (|d| div 2) toward u1 (quotient |d| div 2,
+        // remainder |d| mod 2 <= the starting error 1, so no carry).
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(&table[y0]), u0);
+        if (n == 2) {
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i *>(&table[y0 + step]),
+                _mm_add_epi32(u0, _mm_sign_epi32(_mm_srli_epi32(_mm_abs_epi32(d), 1), d)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(&table[y1]), u1);
+        return;
+    }
+    const __m128i magnitude = _mm_abs_epi32(d);
+    const __m128i rising = _mm_cmpgt_epi32(u1, u0);  // -1 where u1 > u0
+    const __m128i s =
+        _mm_or_si128(_mm_xor_si128(rising, _mm_set1_epi32(-1)),
+                     _mm_set1_epi32(1));  // 1 where u1 > u0, else -1  // 1 where u1 > u0, else -1
+    // Quotients exact in double precision, as in DivideEdge.
+    const __m128i q = _mm256_cvttpd_epi32(
+        _mm256_div_pd(_mm256_cvtepi32_pd(magnitude), _mm256_set1_pd(static_cast<double>(n))));
+    const __m128i nLanes = _mm_set1_epi32(n);
+    const __m128i r = _mm_sub_epi32(magnitude, _mm_mullo_epi32(q, nLanes));
+    const __m128i sq = _mm_sign_epi32(q, s);
+    const __m128i nLessR = _mm_sub_epi32(nLanes, r);
+    __m128i e = _mm_set1_epi32(n / 2);
+    __m128i u = u0;
+    int y = y0;
+    for (int32_t i = 0; i < n; ++i, y += step) {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(&table[y]), u);
+        const __m128i lowered = _mm_sub_epi32(e, r);
+        const __m128i carry = _mm_srai_epi32(lowered, 31);  // -1 where the error wrapped
+        e = _mm_min_epu32(lowered, _mm_add_epi32(e, nLessR));
+        u = _mm_add_epi32(_mm_add_epi32(u, sq), _mm_and_si128(s, carry));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(&table[y1]), u1);
+}
+
+}  // namespace
+
+PV_WIDE_TARGET void FillSpansGouraudAvx512(uint8_t *pixels, ptrdiff_t stride, const POINT *vertices,
+                                           int count, const uint32_t *packed,
+                                           const uint8_t *lookup) {
+    SpanColumn<GouraudEnd> ends;
+    for (int k = 0; k < count; ++k) {
+        const int next = k + 1 == count ? 0 : k + 1;
+        const int y0 = vertices[k].y, y1 = vertices[next].y;
+        if (y0 == y1) continue;
+        WalkEdgeAvx512(y0, y1, EndOf(vertices[k], packed[k]), EndOf(vertices[next], packed[next]),
+                       y1 > y0 ? ends.down : ends.up);
+    }
+    const RowRange range = FindRowRange(vertices, count);
+    if (range.empty()) return;
+    const int top = range.top;
+    PaintGouraudRowsAvx512(pixels + static_cast<ptrdiff_t>(top) * stride, stride, top,
+                           range.bottom - top + 1, ends.down + top, ends.up + top, lookup);
+}
+
 bool CpuHasAvx512Vbmi() {
     static const bool has = __builtin_cpu_supports("avx512f") &&
                             __builtin_cpu_supports("avx512bw") &&
@@ -169,6 +246,9 @@ bool CpuHasAvx512Vbmi() {
 
 void PaintGouraudRowsAvx512(uint8_t *, ptrdiff_t, int32_t, int32_t, const GouraudEnd *,
                             const GouraudEnd *, const uint8_t *) {}
+
+void FillSpansGouraudAvx512(uint8_t *, ptrdiff_t, const POINT *, int, const uint32_t *,
+                            const uint8_t *) {}
 
 bool CpuHasAvx512Vbmi() {
     return false;
