@@ -31,10 +31,19 @@ enum class Fill { Solid, Halftone, Gouraud };
 
 // Sorted farthest first, then each entry filled; with a dump file each record is written just
 // before its fill, so the file lists the polygons in drawing order.
+// The entries are read in depth order, all over the list (800 kB when full): each one's first
+// two cache lines (the points and, in Gouraud mode, the colours) are fetched a few entries ahead.
 void FillSorted(const PolygonEntry *list, int32_t count, Fill fill, bool dump) {
     uint16_t order[kMaxFramePolygons];
     SortByDepth(list, count, order);
+    constexpr int32_t kAhead = 6;
     for (int32_t k = 0; k < count; ++k) {
+        if (k + kAhead < count) {
+            const char *ahead = reinterpret_cast<const char *>(&list[order[k + kAhead]]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+            if (fill == Fill::Gouraud) __builtin_prefetch(ahead + 128);
+        }
         const PolygonEntry &entry = list[order[k]];
         switch (fill) {
             case Fill::Solid:
