@@ -30,6 +30,10 @@ namespace {
 
 constexpr int32_t kFar = INT32_MAX / 2;  // a crossing that no pixel of a run reaches
 
+alignas(64) constexpr int16_t kLanes32[32] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                              11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                                              22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
+
 // Level biases of one threshold row: 15 - min(t, 15), as in the lane painter.
 int32_t Bias(int row, int column) {
     const int t = kDitherThreshold[4 * (row & 3) + (column & 3)];
@@ -175,13 +179,54 @@ inline uint8_t PixelOf(int32_t red, int32_t green, int32_t blue, int32_t bias,
     return lookup[64 * ((blue + bias) >> 4) + 8 * ((green + bias) >> 4) + ((red + bias) >> 4)];
 }
 
+// The blocks of 64 pixels from first on that lie wholly before end (where the first of the
+// current bands expires), with AVX-512BW: each comparison gives a mask of 32 pixels, two make
+// one of 64, and three masked byte operations turn the masks into the three code bits. The same
+// codes and the same eight colours as the 32-pixel blocks. Returns the first pixel not painted.
+__attribute__((target("avx2,avx512f,avx512bw"))) int32_t PaintBlocks64(uint8_t *out, int32_t first,
+                                                                       int32_t end, __m128i redAt,
+                                                                       __m128i greenAt,
+                                                                       __m128i blueAt,
+                                                                       __m256i table256) {
+    const __m512i red = _mm512_maskz_broadcast_i32x4(0xFFFF, redAt);
+    const __m512i green = _mm512_maskz_broadcast_i32x4(0xFFFF, greenAt);
+    const __m512i blue = _mm512_maskz_broadcast_i32x4(0xFFFF, blueAt);
+    const __m512i table = _mm512_maskz_broadcast_i64x4(0xFF, table256);
+    const __m512i one = _mm512_set1_epi8(1), two = _mm512_set1_epi8(2), four = _mm512_set1_epi8(4);
+    const __m512i half = _mm512_set1_epi16(32), step = _mm512_set1_epi16(64);
+    __m512i k0 = _mm512_add_epi16(_mm512_set1_epi16(static_cast<int16_t>(first)),
+                                  _mm512_load_si512(kLanes32));
+    __m512i k1 = _mm512_add_epi16(k0, half);
+    for (; first + 63 < end; first += 64) {
+        const __mmask64 r =
+            _mm512_kunpackd(_mm512_cmpgt_epi16_mask(k1, red), _mm512_cmpgt_epi16_mask(k0, red));
+        const __mmask64 g =
+            _mm512_kunpackd(_mm512_cmpgt_epi16_mask(k1, green), _mm512_cmpgt_epi16_mask(k0, green));
+        const __mmask64 b =
+            _mm512_kunpackd(_mm512_cmpgt_epi16_mask(k1, blue), _mm512_cmpgt_epi16_mask(k0, blue));
+        __m512i code = _mm512_maskz_mov_epi8(r, one);
+        code = _mm512_mask_add_epi8(code, g, code, two);
+        code = _mm512_mask_add_epi8(code, b, code, four);
+        _mm512_storeu_si512(out + first, _mm512_shuffle_epi8(table, code));
+        k0 = _mm512_add_epi16(k0, step);
+        k1 = _mm512_add_epi16(k1, step);
+    }
+    return first;
+}
+
+bool CpuHasAvx512Bw() {
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return has;
+}
+
 }  // namespace
 
 __attribute__((target("avx2"))) bool PaintGouraudRunAvx2(uint8_t *out, int32_t xa, int32_t row,
                                                          int32_t n, RunColor a, RunColor b,
-                                                         const uint8_t *lookup) {
+                                                         const uint8_t *lookup, bool wideBlocks) {
     const BandColors *colors = BandColorsOf(lookup);
     if (colors == nullptr || n <= kBandRunMin || n > kBandRunMax) return false;
+    if (wideBlocks && !CpuHasAvx512Bw()) return false;
     int32_t bias[4];
     for (int j = 0; j < 4; ++j) bias[j] = Bias(row, xa + j);
     int32_t low = bias[0], high = bias[0];
@@ -233,6 +278,11 @@ __attribute__((target("avx2"))) bool PaintGouraudRunAvx2(uint8_t *out, int32_t x
             flip);
         // Blocks from first on whose last pixel comes before the expiry keep these bands.
         const int32_t end = expiry < n ? expiry : n;  // pixels before end are in band
+        if (wideBlocks && first + 63 < end) {
+            first = PaintBlocks64(out, first, end, ch[0].thresholds(), ch[1].thresholds(),
+                                  ch[2].thresholds(), table);
+            if (first >= n || (first + 31 < n ? first + 31 : n - 1) >= end) continue;
+        }
         __m256i k0 = _mm256_add_epi16(_mm256_set1_epi16(static_cast<int16_t>(first)), lanes);
         __m256i k1 = _mm256_add_epi16(k0, half);
         do {
@@ -273,8 +323,8 @@ bool CpuHasAvx2() {
 
 #else
 
-bool PaintGouraudRunAvx2(uint8_t *, int32_t, int32_t, int32_t, RunColor, RunColor,
-                         const uint8_t *) {
+bool PaintGouraudRunAvx2(uint8_t *, int32_t, int32_t, int32_t, RunColor, RunColor, const uint8_t *,
+                         bool) {
     return false;
 }
 
