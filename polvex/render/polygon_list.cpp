@@ -71,41 +71,48 @@ uint32_t FarFirstKey(float depth) {
 
 }  // namespace
 
-// A least-significant-digit radix sort of indices: stable, linear, and independent of how the
-// depths compare, so ties keep their list order and frames are reproducible. Passes whose
-// digit is the same for every entry are skipped; depths of one scene share their high bytes.
+// A least-significant-digit radix sort: stable, linear, and independent of how the depths
+// compare, so ties keep their list order and frames are reproducible. Each entry travels as one
+// word, its key above its index, so a pass reads the words in order instead of looking keys up
+// by index; three passes of 11, 11 and 10 bits cover the key. Passes whose digit is the same
+// for every entry are skipped.
 void SortByDepth(const PolygonEntry *list, int32_t count, uint16_t *order) {
     if (count <= 0) return;
-    uint32_t keys[kMaxFramePolygons];
-    uint16_t scratch[kMaxFramePolygons];
-    uint32_t histogram[4][256] = {};
+    constexpr int kPasses = 3;
+    constexpr int kBits[kPasses] = {11, 11, 10};
+    constexpr int kShift[kPasses] = {16, 27, 38};  // the key sits in bits 16 to 47
+    uint64_t words[kMaxFramePolygons], scratch[kMaxFramePolygons];
+    uint32_t histogram[kPasses][2048] = {};
     for (int32_t k = 0; k < count; ++k) {
-        const uint32_t key = FarFirstKey(list[k].depth);
-        keys[k] = key;
-        order[k] = static_cast<uint16_t>(k);
-        for (int digit = 0; digit < 4; ++digit) ++histogram[digit][(key >> (8 * digit)) & 0xFF];
+        const uint64_t word =
+            static_cast<uint64_t>(FarFirstKey(list[k].depth)) << 16 | static_cast<uint64_t>(k);
+        words[k] = word;
+        for (int pass = 0; pass < kPasses; ++pass) {
+            ++histogram[pass][(word >> kShift[pass]) & ((1u << kBits[pass]) - 1)];
+        }
     }
-    uint16_t *from = order;
-    uint16_t *to = scratch;
-    for (int digit = 0; digit < 4; ++digit) {
-        uint32_t *counts = histogram[digit];
-        const int shift = 8 * digit;
-        if (counts[(keys[0] >> shift) & 0xFF] == static_cast<uint32_t>(count)) continue;
+    uint64_t *from = words;
+    uint64_t *to = scratch;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        uint32_t *counts = histogram[pass];
+        const int shift = kShift[pass];
+        const uint64_t mask = (1u << kBits[pass]) - 1;
+        if (counts[(from[0] >> shift) & mask] == static_cast<uint32_t>(count)) continue;
         uint32_t start = 0;
-        for (int b = 0; b < 256; ++b) {
+        for (int b = 0; b < (1 << kBits[pass]); ++b) {
             const uint32_t c = counts[b];
             counts[b] = start;
             start += c;
         }
         for (int32_t k = 0; k < count; ++k) {
-            const uint16_t index = from[k];
-            to[counts[(keys[index] >> shift) & 0xFF]++] = index;
+            const uint64_t word = from[k];
+            to[counts[(word >> shift) & mask]++] = word;
         }
-        uint16_t *swap = from;
+        uint64_t *swap = from;
         from = to;
         to = swap;
     }
-    if (from != order) std::memcpy(order, from, static_cast<size_t>(count) * sizeof(uint16_t));
+    for (int32_t k = 0; k < count; ++k) order[k] = static_cast<uint16_t>(from[k] & 0xFFFF);
 }
 
 }  // namespace pv

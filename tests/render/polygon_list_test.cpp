@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,47 @@ TEST(SortByDepthTest, FullListOfEqualDepthsKeepsItsOrder) {
     EXPECT_EQ(order[0], 4321);
     for (size_t k = 1; k < order.size(); ++k) {
         ASSERT_EQ(order[k], k <= 4321 ? k - 1 : k) << "position " << k;
+    }
+}
+
+// Full lists of random depths, over a wide range, in a narrow range with many ties, and mixed
+// with zeros of both signs, infinities and not-a-number: the same order as a stable sort that
+// puts not-a-number first and then the farther depth first.
+TEST(SortByDepthTest, RandomFullListsMatchAStableSort) {
+    std::mt19937 random(3);
+    for (int trial = 0; trial < 6; ++trial) {
+        std::vector<PolygonEntry> list(pv::kMaxFramePolygons);
+        for (PolygonEntry &entry : list) {
+            switch (trial % 3) {
+                case 0:
+                    entry.depth = std::uniform_real_distribution<float>(-1e6f, 1e6f)(random);
+                    break;
+                case 1:
+                    entry.depth = 300.0f + static_cast<float>(random() % 64) * 0.25f;
+                    break;
+                default: {
+                    const float specials[] = {0.0f,
+                                              -0.0f,
+                                              std::numeric_limits<float>::infinity(),
+                                              -std::numeric_limits<float>::infinity(),
+                                              std::numeric_limits<float>::quiet_NaN(),
+                                              1e-40f};
+                    entry.depth = random() % 4 == 0 ? specials[random() % 6]
+                                                    : std::uniform_real_distribution<float>(
+                                                          30.0f, 5000.0f)(random);
+                }
+            }
+        }
+        std::vector<uint16_t> order(list.size()), expected(list.size());
+        pv::SortByDepth(list.data(), static_cast<int32_t>(list.size()), order.data());
+        for (size_t k = 0; k < expected.size(); ++k) expected[k] = static_cast<uint16_t>(k);
+        std::stable_sort(expected.begin(), expected.end(), [&](uint16_t a, uint16_t b) {
+            const float da = list[a].depth, db = list[b].depth;
+            if (std::isnan(da)) return !std::isnan(db);
+            if (std::isnan(db)) return false;
+            return da > db;
+        });
+        ASSERT_EQ(order, expected) << "trial " << trial;
     }
 }
 
