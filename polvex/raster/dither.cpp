@@ -22,12 +22,9 @@ struct ShiftedCube {
     }
 };
 
-// Built when the library loads (the cube table it copies is constant data), so that the
-// lookups below need no first-use check.
-const ShiftedCube kCube;
-
 const ShiftedCube &Cube() {
-    return kCube;
+    static const ShiftedCube cube;
+    return cube;
 }
 
 }  // namespace
