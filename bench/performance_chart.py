@@ -5,8 +5,8 @@ Usage: performance_chart.py RENDER_JSON OSMESA_JSON [TRUECOLOR_JSON] [BASELINE_R
        [--chart docs/performance_sweep.png]
 
 RENDER_JSON and OSMESA_JSON are render_bench and osmesa_bench runs written with
---benchmark_out=FILE --benchmark_out_format=json (medians are used when the runs were
-repeated). Prints the frame table, the sweep slopes (least squares, with r^2) and writes the
+--benchmark_out=FILE --benchmark_out_format=json; each may be a comma-separated list of such
+files, and the fastest repetition over all of them is used. Prints the frame table, the sweep slopes (least squares, with r^2) and writes the
 chart of frame time against polygon count. Needs matplotlib only for the chart; the build and
 the tests never run this script.
 """
@@ -17,19 +17,30 @@ MODES = {0: "wireframe", 1: "solid", 2: "halftone", 3: "Gouraud"}
 SCENES = {0: "spheres", 1: "corridor", 2: "teapot", 3: "quads"}
 
 
-def load(path):
-    """Benchmark name (without the aggregate suffix) -> its entry, medians preferred."""
-    with open(path) as f:
-        data = json.load(f)
-    found = {}
-    for b in data["benchmarks"]:
-        name = b.get("run_name", b["name"])
-        if b.get("run_type") == "aggregate":
-            if b.get("aggregate_name") != "median":
+def load(paths):
+    """Benchmark name -> its fastest repetition over one or more JSON files (a comma-separated
+    list): the entry with the least wall time, with every "_ms" counter replaced by its least
+    value over the repetitions and the "gl/" ratios made from those. The machine is shared:
+    other work only ever lengthens a repetition, so the fastest is the one least disturbed, on
+    each side of a comparison."""
+    runs = {}
+    for path in paths.split(","):
+        with open(path) as f:
+            data = json.load(f)
+        for b in data["benchmarks"]:
+            if b.get("run_type") == "aggregate":
                 continue
-            found[name] = b
-        elif name not in found:
-            found[name] = b
+            runs.setdefault(b.get("run_name", b["name"]), []).append(b)
+    found = {}
+    for name, entries in runs.items():
+        best = dict(min(entries, key=lambda b: b["real_time"]))
+        for key in best:
+            if key.endswith("_ms"):
+                best[key] = min(b[key] for b in entries)
+        for key in list(best):
+            if key.startswith("gl/"):
+                best[key] = best["gl_ms"] / best[key[3:] + "_ms"]
+        found[name] = best
     return found
 
 
@@ -104,7 +115,7 @@ def main(argv):
                     SCENES[a["scene"]], MODES[a["mode"]], ms(b), ms(eight),
                     ms(b) / ms(eight)))
 
-    print("\n## Same-run ratios against llvmpipe (osmesa_bench, wall time)\n")
+    print("\n## Ratios against llvmpipe (osmesa_bench, wall time, fastest repetition of each)\n")
     print("| Scene | llvmpipe ms | ours ms | ratio |")
     print("|---|---|---|---|")
     for (scene, smooth), b in sorted(gl.items()):
