@@ -171,7 +171,7 @@ def main(argv):
                 ax.plot([p[0] for p in pts], [p[1] for p in pts], styles[label], label=label,
                         markersize=4)
         ax.set_xlabel("polygons listed (one picture of covered area, 640 x 480)")
-        ax.set_ylabel("frame time, ms (wall clock, same run)")
+        ax.set_ylabel("frame time, ms (wall clock, fastest repetition)")
         ax.set_title("Frame time against polygon count: Polvex modes and llvmpipe (1 thread)")
         ax.grid(True, which="both", alpha=0.3)
         ax.legend()
