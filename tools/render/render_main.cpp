@@ -92,7 +92,7 @@ std::string PicturePath(const Options &o, int frame) {
     std::string stem = o.output;
     if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".png") == 0)
         stem.resize(stem.size() - 4);
-    char number[16];
+    char number[24];  // room for any int
     std::snprintf(number, sizeof number, "-%04d.png", frame + 1);
     return stem + number;
 }
