@@ -11,6 +11,15 @@ namespace pv {
 inline constexpr uint8_t kDitherThreshold[16] = {1, 11, 3, 9,  15, 5, 13, 7,
                                                  4, 10, 2, 12, 14, 8, 16, 6};
 
+// The level bias of threshold cell (row, column), rows and columns taken mod 4. A Gouraud
+// channel of v sixteenths shows level v div 16 plus one when v mod 16 exceeds the cell's
+// threshold t, which is (v + LevelBias) div 16 with LevelBias = 15 - min(t, 15): t = 16 never
+// raises since fractions stop at 15, and v <= 80 keeps the sum below 96, so no level passes 5.
+constexpr int32_t LevelBias(int row, int column) {
+    const int t = kDitherThreshold[4 * (row & 3) + (column & 3)];
+    return 15 - (t < 15 ? t : 15);
+}
+
 // Entry v: ((v mod 51) * 16) div 51, where v lies between its cube level and the next, in
 // sixteenths.
 inline constexpr std::array<uint8_t, 256> kColorFraction = [] {
@@ -33,6 +42,13 @@ inline constexpr std::array<uint8_t, 256> kColorSixteenths = [] {
 // The colour cube laid out for shifts: entry 64 blue + 8 green + red of the given layout's
 // 512 entries is the palette index of those levels (levels 0 to 5; 6 and 7 are never read).
 const uint8_t *PixelLookup(int variant);
+
+// The palette index of one Gouraud pixel: channels in sixteenths, the bias of its threshold
+// cell (LevelBias), lookup a PixelLookup table.
+inline uint8_t DitheredPixel(int32_t red, int32_t green, int32_t blue, int32_t bias,
+                             const uint8_t *lookup) {
+    return lookup[64 * ((blue + bias) >> 4) + 8 * ((green + bias) >> 4) + ((red + bias) >> 4)];
+}
 
 // The same cube packed densely for byte lookups: entry 36 blue + 6 green + red (levels 0 to 5)
 // is the palette index, entries 216 to 255 are 0. 64-byte aligned.

@@ -74,11 +74,6 @@ void WalkGouraudEdges(const POINT *vertices, int count, const uint32_t *packed,
     }
 }
 
-inline uint32_t Pack(const GouraudEnd &end) {
-    return static_cast<uint32_t>(end.red) | static_cast<uint32_t>(end.green) << 8 |
-           static_cast<uint32_t>(end.blue) << 16;
-}
-
 }  // namespace
 
 // Coverage: that of FillSpansSolid, every row between the top and bottom vertex and both ends
@@ -98,7 +93,7 @@ void FillSpansGouraud(uint8_t *pixels, ptrdiff_t stride, const POINT *vertices, 
     uint8_t *rowStart = pixels + static_cast<ptrdiff_t>(range.top) * stride;
     for (int row = range.top; row <= range.bottom; ++row, rowStart += stride) {
         const GouraudEnd &down = ends.down[row], &up = ends.up[row];
-        FillGouraudRow(rowStart, row, down.x, up.x, Pack(down), Pack(up), lookup);
+        FillGouraudRow(rowStart, row, down.x, up.x, PackChannels(down), PackChannels(up), lookup);
     }
 }
 

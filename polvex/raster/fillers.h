@@ -69,6 +69,12 @@ struct GouraudEnd {
     int32_t x, red, green, blue;
 };
 
+// The channels of a run end packed as FillGouraudRow takes them.
+inline uint32_t PackChannels(const GouraudEnd &end) {
+    return static_cast<uint32_t>(end.red) | static_cast<uint32_t>(end.green) << 8 |
+           static_cast<uint32_t>(end.blue) << 16;
+}
+
 // Paints rows consecutive rows from rowStart (buffer row row) on, the run of row i from
 // down[i] to up[i] (either order): the AVX-512 path's row loop. Only where CpuHasAvx512Vbmi()
 // and lookup is one of the two PixelLookup layouts.

@@ -34,12 +34,6 @@ alignas(64) constexpr int16_t kLanes32[32] = {0,  1,  2,  3,  4,  5,  6,  7,  8,
                                               11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
                                               22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
 
-// Level biases of one threshold row: 15 - min(t, 15), as in the lane painter.
-int32_t Bias(int row, int column) {
-    const int t = kDitherThreshold[4 * (row & 3) + (column & 3)];
-    return 15 - (t < 15 ? t : 15);
-}
-
 // The eight palette indices of each band of three channels: entry [b + 1][g + 1][r + 1] holds
 // in byte c the index of levels (r + (c & 1), g + (c >> 1 & 1), b + (c >> 2)), levels beyond
 // 0..5 clamped (bands at -1 or reaching 6 never show those levels).
@@ -174,11 +168,6 @@ inline int32_t ValueAt(int32_t v0, int32_t v1, int32_t n, int32_t k) {
     return d < 0 ? v0 - w : v0 + w;
 }
 
-inline uint8_t PixelOf(int32_t red, int32_t green, int32_t blue, int32_t bias,
-                       const uint8_t *lookup) {
-    return lookup[64 * ((blue + bias) >> 4) + 8 * ((green + bias) >> 4) + ((red + bias) >> 4)];
-}
-
 // The blocks of 64 pixels from first on that lie wholly before end (where the first of the
 // current bands expires), with AVX-512BW: each comparison gives a mask of 32 pixels, two make
 // one of 64, and three masked byte operations turn the masks into the three code bits. The same
@@ -228,7 +217,7 @@ __attribute__((target("avx2"))) bool PaintGouraudRunAvx2(uint8_t *out, int32_t x
     if (colors == nullptr || n <= kBandRunMin || n > kBandRunMax) return false;
     if (wideBlocks && !CpuHasAvx512Bw()) return false;
     int32_t bias[4];
-    for (int j = 0; j < 4; ++j) bias[j] = Bias(row, xa + j);
+    for (int j = 0; j < 4; ++j) bias[j] = LevelBias(row, xa + j);
     int32_t low = bias[0], high = bias[0];
     for (int j = 1; j < 4; ++j) {
         low = bias[j] < low ? bias[j] : low;
@@ -263,8 +252,9 @@ __attribute__((target("avx2"))) bool PaintGouraudRunAvx2(uint8_t *out, int32_t x
         if (!banded) {
             uint8_t *p = out + first;
             for (int32_t k = first; k <= last; ++k) {
-                p[k - first] = PixelOf(ValueAt(a.red, b.red, n, k), ValueAt(a.green, b.green, n, k),
-                                       ValueAt(a.blue, b.blue, n, k), bias[k & 3], lookup);
+                p[k - first] =
+                    DitheredPixel(ValueAt(a.red, b.red, n, k), ValueAt(a.green, b.green, n, k),
+                                  ValueAt(a.blue, b.blue, n, k), bias[k & 3], lookup);
             }
             first += 32;
             continue;
@@ -312,7 +302,7 @@ __attribute__((target("avx2"))) bool PaintGouraudRunAvx2(uint8_t *out, int32_t x
         } while (first < n && first + 31 < end);
     }
     // Pixel 0 is the one place where K(0) = 1 differs from the rule's w(0) = 0.
-    out[0] = PixelOf(a.red, a.green, a.blue, bias[0], lookup);
+    out[0] = DitheredPixel(a.red, a.green, a.blue, bias[0], lookup);
     return true;
 }
 

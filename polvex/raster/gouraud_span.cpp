@@ -40,13 +40,6 @@ struct ChannelStep {
     }
 };
 
-// Level of v against threshold t is v div 16 plus one when v mod 16 > t, which is
-// (v + 15 - min(t, 15)) div 16: t = 16 never raises since fractions stop at 15, and v <= 80
-// keeps the sum below 96, so no level passes 5.
-constexpr int32_t LevelBias(int t) {
-    return 15 - (t < 15 ? t : 15);
-}
-
 // Eight 16-bit lanes: one SSE2 or NEON register, so every lane operation is one instruction.
 static_assert(std::endian::native == std::endian::little,
               "the lane copies assume little-endian words");
@@ -71,8 +64,7 @@ struct BiasTable {
         for (int row = 0; row < 4; ++row)
             for (int phase = 0; phase < 4; ++phase)
                 for (int j = 0; j < kLanes; ++j)
-                    lanes[row][phase][j] = static_cast<int16_t>(
-                        LevelBias(kDitherThreshold[4 * row + ((phase + j) & 3)]));
+                    lanes[row][phase][j] = static_cast<int16_t>(LevelBias(row, phase + j));
     }
 };
 constexpr BiasTable kBiasTable{};

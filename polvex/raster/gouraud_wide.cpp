@@ -9,8 +9,8 @@
 // when |d| mod n > 0, the division through the reciprocal table. Thirty-two pixels are worked
 // in 16-bit lanes, their levels (v + bias) div 16 combined into the dense cube index
 // 36 blue + 6 green + red and turned into palette indices by two byte permutes over the 216
-// entries held in four registers for the whole polygon; one masked store writes the run. A
-// one-pixel run is one scalar lookup. Longer runs go to the AVX2 band painter.
+// entries held in four registers for the whole polygon; one masked store writes the run. Runs
+// of one or two pixels are one scalar lookup each. Longer runs go to the AVX2 band painter.
 #include "raster/dither.h"
 #include "raster/fillers.h"
 #include "raster/short_divide.h"
@@ -28,17 +28,15 @@ namespace {
 
 constexpr int kWideLanes = 32;
 
-// Level bias 15 - min(t, 15) of lane j for each threshold row and each start column: lane j is
+// LevelBias of lane j for each threshold row and each start column: lane j is
 // column (x + j) mod 4.
 struct WideBiasTable {
     alignas(64) int16_t lanes[4][4][kWideLanes] = {};
     constexpr WideBiasTable() {
         for (int row = 0; row < 4; ++row)
             for (int phase = 0; phase < 4; ++phase)
-                for (int j = 0; j < kWideLanes; ++j) {
-                    const int t = kDitherThreshold[4 * row + ((phase + j) & 3)];
-                    lanes[row][phase][j] = static_cast<int16_t>(15 - (t < 15 ? t : 15));
-                }
+                for (int j = 0; j < kWideLanes; ++j)
+                    lanes[row][phase][j] = static_cast<int16_t>(LevelBias(row, phase + j));
     }
 };
 constexpr WideBiasTable kWideBias{};
@@ -60,7 +58,7 @@ alignas(64) constexpr int16_t kLaneIndex[kWideLanes] = {0,  1,  2,  3,  4,  5,  
 #define PV_WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,bmi2")))
 
 // One channel of a short run: the lanes' start values with their biases (less the sign, see
-// Values), |d|, lag and the sign as 0 or -1 in every lane.
+// Levels), |d|, lag and the sign as 0 or -1 in every lane.
 struct WideChannel {
     __m512i base, magnitude, lag, sign;
 };
@@ -84,18 +82,6 @@ PV_WIDE_TARGET inline __m512i Levels(const WideChannel &c, __m512i k, __m512i re
     const __m512i x = _mm512_subs_epu16(_mm512_mullo_epi16(k, c.magnitude), c.lag);
     const __m512i moved = _mm512_srl_epi16(_mm512_mulhi_epu16(x, reciprocal), shift);
     return _mm512_srli_epi16(_mm512_add_epi16(_mm512_xor_si512(moved, c.sign), c.base), 4);
-}
-
-inline uint8_t ScalarPixel(int32_t red, int32_t green, int32_t blue, int32_t row, int32_t x,
-                           const uint8_t *lookup) {
-    const int t = kDitherThreshold[4 * (row & 3) + (x & 3)];
-    const int32_t bias = 15 - (t < 15 ? t : 15);
-    return lookup[((blue + bias) >> 4) * 64 + ((green + bias) >> 4) * 8 + ((red + bias) >> 4)];
-}
-
-inline uint32_t PackChannels(const GouraudEnd &end) {
-    return static_cast<uint32_t>(end.red) | static_cast<uint32_t>(end.green) << 8 |
-           static_cast<uint32_t>(end.blue) << 16;
 }
 
 }  // namespace
@@ -123,10 +109,11 @@ PV_WIDE_TARGET void PaintGouraudRowsAvx512(uint8_t *rowStart, ptrdiff_t stride, 
         if (n <= 2) {
             // One or two pixels from the rule directly: the second moves each channel by
             // |d| div 2 (k = 1: (|d| - lag) div 2 with lag = |d| mod 2).
-            out[0] = ScalarPixel(a.red, a.green, a.blue, row, xa, lookup);
+            out[0] = DitheredPixel(a.red, a.green, a.blue, LevelBias(row, xa), lookup);
             if (n == 2) {
-                out[1] = ScalarPixel(a.red + (b.red - a.red) / 2, a.green + (b.green - a.green) / 2,
-                                     a.blue + (b.blue - a.blue) / 2, row, xa + 1, lookup);
+                out[1] =
+                    DitheredPixel(a.red + (b.red - a.red) / 2, a.green + (b.green - a.green) / 2,
+                                  a.blue + (b.blue - a.blue) / 2, LevelBias(row, xa + 1), lookup);
             }
             continue;
         }
@@ -191,9 +178,8 @@ PV_WIDE_TARGET inline void WalkEdgeAvx512(int y0, int y1, __m128i u0, __m128i u1
     }
     const __m128i magnitude = _mm_abs_epi32(d);
     const __m128i rising = _mm_cmpgt_epi32(u1, u0);  // -1 where u1 > u0
-    const __m128i s =
-        _mm_or_si128(_mm_xor_si128(rising, _mm_set1_epi32(-1)),
-                     _mm_set1_epi32(1));  // 1 where u1 > u0, else -1  // 1 where u1 > u0, else -1
+    const __m128i s = _mm_or_si128(_mm_xor_si128(rising, _mm_set1_epi32(-1)),
+                                   _mm_set1_epi32(1));  // 1 where u1 > u0, else -1
     // Quotients exact in double precision, as in DivideEdge.
     const __m128i q = _mm256_cvttpd_epi32(
         _mm256_div_pd(_mm256_cvtepi32_pd(magnitude), _mm256_set1_pd(static_cast<double>(n))));

@@ -53,6 +53,12 @@ struct Pixels {
         s.colorTable = bitCount == 8 ? table.data() : nullptr;
         return s;
     }
+
+    // Bytes written so far, guard rows and row padding included.
+    int Painted() const {
+        return static_cast<int>(
+            std::count_if(bytes.begin(), bytes.end(), [](uint8_t b) { return b != kUnpainted; }));
+    }
 };
 
 int32_t Coordinate(std::mt19937 &random, int extent) {
@@ -88,9 +94,7 @@ TEST(InPlaceLines, MatchLinesPutPixelByPixel) {
                         << ", line (" << from.x << "," << from.y << ")-(" << to.x << "," << to.y
                         << ") trial " << trial;
                 }
-                int painted = 0;
-                for (const uint8_t b : fast.bytes) painted += b != kUnpainted;
-                EXPECT_GT(painted, 0);
+                EXPECT_GT(fast.Painted(), 0);
             }
         }
     }
@@ -118,9 +122,7 @@ TEST(SteppedPolygonEdges, MatchCrossingsFormedOnEveryRow) {
                         << bits << " bits, width " << width << (bottomUp ? " bottom-up" : "")
                         << ", " << count << " points, trial " << trial;
                 }
-                int painted = 0;
-                for (const uint8_t b : fast.bytes) painted += b != kUnpainted;
-                EXPECT_GT(painted, 0);
+                EXPECT_GT(fast.Painted(), 0);
             }
         }
     }
@@ -202,9 +204,7 @@ TEST(MonotonePolygonWalk, MatchesCrossingsFormedOnEveryRow) {
                         << bits << " bits, width " << width << (bottomUp ? " bottom-up" : "")
                         << ", " << count << " points, trial " << trial;
                 }
-                int painted = 0;
-                for (const uint8_t b : fast.bytes) painted += b != kUnpainted;
-                EXPECT_GT(painted, 0);
+                EXPECT_GT(fast.Painted(), 0);
             }
         }
     }
