@@ -10,7 +10,7 @@
 extern "C" PLATFORM_API BOOL Polyline(HDC dc, const POINT *points, int count) {
     using namespace platform;
     if (!IsLiveDc(dc) || points == nullptr || count < 2) return FALSE;
-    const Surface surface = DcSurface(dc);
+    const Surface surface = LiveDcSurface(dc);
     if (!surface.valid() || dc->pen == nullptr || dc->pen->null) return TRUE;
     const PixelValue pen = MapDcColor(dc, surface, dc->pen->color);
     for (int i = 0; i + 1 < count; ++i) DrawLine(surface, points[i], points[i + 1], pen);

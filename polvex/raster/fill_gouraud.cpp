@@ -63,15 +63,18 @@ void WalkGouraudEdge(int y0, int y1, Quad u0, Quad u1, GouraudEnd *table) {
     Store(table[y1], u1);
 }
 
-void WalkGouraudEdges(const POINT *vertices, int count, const uint32_t *packed,
-                      SpanColumn<GouraudEnd> &ends) {
+RowRange WalkGouraudEdges(const POINT *vertices, int count, const uint32_t *packed,
+                          SpanColumn<GouraudEnd> &ends) {
+    RowRange range;
     for (int k = 0; k < count; ++k) {
         const int next = k + 1 == count ? 0 : k + 1;
         const int y0 = vertices[k].y, y1 = vertices[next].y;
         if (y0 == y1) continue;
+        range.Take(y0);
         WalkGouraudEdge(y0, y1, EndOf(vertices[k], packed[k]), EndOf(vertices[next], packed[next]),
                         y1 > y0 ? ends.down : ends.up);
     }
+    return range;
 }
 
 }  // namespace
@@ -87,8 +90,7 @@ void FillSpansGouraud(uint8_t *pixels, ptrdiff_t stride, const POINT *vertices, 
         return;
     }
     SpanColumn<GouraudEnd> ends;
-    WalkGouraudEdges(vertices, count, packed, ends);
-    const RowRange range = FindRowRange(vertices, count);
+    const RowRange range = WalkGouraudEdges(vertices, count, packed, ends);
     if (range.empty()) return;
     uint8_t *rowStart = pixels + static_cast<ptrdiff_t>(range.top) * stride;
     for (int row = range.top; row <= range.bottom; ++row, rowStart += stride) {

@@ -185,9 +185,8 @@ void BuildHalftonePattern(uint32_t color, int variant, uint8_t pattern[16]) {
 void FillSpansHalftone(uint8_t *pixels, ptrdiff_t stride, const POINT *vertices, int count,
                        const uint8_t pattern[16]) {
     SpanColumn<int32_t> xs;
-    WalkEdges(
+    const RowRange range = WalkEdges(
         vertices, count, [vertices](int i) { return vertices[i].x; }, xs);
-    const RowRange range = FindRowRange(vertices, count);
     if (range.empty()) return;
     HalftoneKernel kernel(pattern);
     PaintRows(pixels, stride, xs, range, kernel);

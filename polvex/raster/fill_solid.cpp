@@ -33,9 +33,8 @@ __attribute__((target("avx512bw"))) void FillSpansSolid512(uint8_t *pixels, ptrd
                                                            const POINT *vertices, int count,
                                                            uint8_t index) {
     SpanColumn<int32_t> xs;
-    WalkEdges(
+    const RowRange range = WalkEdges(
         vertices, count, [vertices](int i) { return vertices[i].x; }, xs);
-    const RowRange range = FindRowRange(vertices, count);
     if (range.empty()) return;
     const __m512i value = _mm512_set1_epi8(static_cast<char>(index));
     uint8_t *rowStart = pixels + static_cast<ptrdiff_t>(range.top) * stride;
@@ -75,9 +74,8 @@ bool UseMaskedSolidSpans(bool use) {
 void FillSpansSolid(uint8_t *pixels, ptrdiff_t stride, const POINT *vertices, int count,
                     uint8_t index) {
     SpanColumn<int32_t> xs;
-    WalkEdges(
+    const RowRange range = WalkEdges(
         vertices, count, [vertices](int i) { return vertices[i].x; }, xs);
-    const RowRange range = FindRowRange(vertices, count);
     if (range.empty()) return;
     SolidKernel kernel{index};
     PaintRows(pixels, stride, xs, range, kernel);

@@ -70,16 +70,4 @@ int ClipPolygonToFrame(const FrameTarget &target, const POINT *points, const uin
     return inY;
 }
 
-RowRange FindRowRange(const POINT *vertices, int count) {
-    RowRange range{kSpanRows, 0};
-    for (int k = 0; k < count; ++k) {
-        const int next = k + 1 == count ? 0 : k + 1;
-        const int y0 = vertices[k].y;
-        if (y0 == vertices[next].y) continue;
-        if (y0 < range.top) range.top = y0;
-        if (y0 > range.bottom) range.bottom = y0;
-    }
-    return range;
-}
-
 }  // namespace pv

@@ -206,14 +206,15 @@ PV_WIDE_TARGET void FillSpansGouraudAvx512(uint8_t *pixels, ptrdiff_t stride, co
                                            int count, const uint32_t *packed,
                                            const uint8_t *lookup) {
     SpanColumn<GouraudEnd> ends;
+    RowRange range;
     for (int k = 0; k < count; ++k) {
         const int next = k + 1 == count ? 0 : k + 1;
         const int y0 = vertices[k].y, y1 = vertices[next].y;
         if (y0 == y1) continue;
+        range.Take(y0);
         WalkEdgeAvx512(y0, y1, EndOf(vertices[k], packed[k]), EndOf(vertices[next], packed[next]),
                        y1 > y0 ? ends.down : ends.up);
     }
-    const RowRange range = FindRowRange(vertices, count);
     if (range.empty()) return;
     const int top = range.top;
     PaintGouraudRowsAvx512(pixels + static_cast<ptrdiff_t>(top) * stride, stride, top,

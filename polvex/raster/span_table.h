@@ -23,15 +23,19 @@ struct SpanColumn {
     Entry up[kSpanRows];
 };
 
+// The rows a polygon paints: from the smallest to the largest start row of its
+// non-horizontal edges, both included. A polygon lying on one row has none and comes out
+// empty. The edge walks gather it as they go.
 struct RowRange {
-    int top;
-    int bottom;
+    int top = kSpanRows;
+    int bottom = 0;
     bool empty() const { return bottom - top <= 0; }
+    // Widens the range to take in y, the start row of a non-horizontal edge.
+    void Take(int y) {
+        top = y < top ? y : top;
+        bottom = y > bottom ? y : bottom;
+    }
 };
-
-// Smallest and largest start row of the non-horizontal edges; a polygon lying on one row has
-// none and comes out empty.
-RowRange FindRowRange(const POINT *vertices, int count);
 
 struct EdgeStep {
     int32_t quotient;
@@ -78,15 +82,20 @@ inline void WalkEdge(int y0, int y1, int32_t u0, int32_t u1, Entry *table) {
 
 // Walks every edge, vertex k to k + 1 and last the closing one, in that order, with the value
 // valueOf(i) of vertex i: edges whose row grows write down entries, the others up entries.
+// Returns the rows to paint (RowRange), gathered on the way: a second pass over the vertices
+// cost small polygons a few per cent of their fill.
 template <typename Entry, typename ValueOf>
-inline void WalkEdges(const POINT *vertices, int count, ValueOf valueOf,
-                      SpanColumn<Entry> &column) {
+inline RowRange WalkEdges(const POINT *vertices, int count, ValueOf valueOf,
+                          SpanColumn<Entry> &column) {
+    RowRange range;
     for (int k = 0; k < count; ++k) {
         const int next = k + 1 == count ? 0 : k + 1;
         const int y0 = vertices[k].y, y1 = vertices[next].y;
         if (y0 == y1) continue;
+        range.Take(y0);
         WalkEdge(y0, y1, valueOf(k), valueOf(next), y1 > y0 ? column.down : column.up);
     }
+    return range;
 }
 
 // Sets the n >= 1 bytes from p on to value. Runs shorter than 32 bytes take two to four

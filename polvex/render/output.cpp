@@ -20,7 +20,9 @@ void DrawOutlines(const PolygonEntry *list, int32_t count) {
     for (int32_t n = 0; n < count; ++n) {
         const PolygonEntry &entry = list[n];
         const int corners = entry.cornerNum;
-        std::memcpy(outline, entry.points, static_cast<size_t>(corners) * sizeof(POINT));
+        // All twelve slots in one fixed-size copy (a few vector moves) rather than a library
+        // call of the corners' length; the slots past the corners are never drawn.
+        std::memcpy(outline, entry.points, sizeof(entry.points));
         outline[corners] = entry.points[0];
         Polyline(dc, outline, corners + 1);
     }

@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <sstream>
 
@@ -232,12 +233,14 @@ TEST(EdgeWalk, LongEdgesWithFarEndsMatchTheNearestIntegerRule) {
 }
 
 TEST(EdgeWalk, RowRangeComesFromStartRowsOfSlantedEdges) {
+    const auto x = [](const POINT *v) { return [v](int i) { return v[i].x; }; };
+    auto column = std::make_unique<pv::SpanColumn<int32_t>>();
     const POINT triangle[] = {{0, 3}, {9, 3}, {4, 8}};
-    const pv::RowRange range = pv::FindRowRange(triangle, 3);
+    const pv::RowRange range = pv::WalkEdges(triangle, 3, x(triangle), *column);
     EXPECT_EQ(range.top, 3);
     EXPECT_EQ(range.bottom, 8);
     const POINT flat[] = {{0, 3}, {9, 3}, {4, 3}};
-    EXPECT_TRUE(pv::FindRowRange(flat, 3).empty());
+    EXPECT_TRUE(pv::WalkEdges(flat, 3, x(flat), *column).empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <random>
 #include <string>
@@ -228,7 +229,14 @@ void ReferenceFill(Kind kind, GuardedFrame &frame, int layout, const POINT *poin
     pv::SpanColumn<int32_t> xs;
     pv::WalkEdges(
         v, n, [v](int i) { return v[i].x; }, xs);
-    const pv::RowRange range = pv::FindRowRange(v, n);
+    // The rows: from the smallest to the largest start row of a non-horizontal edge.
+    pv::RowRange range{INT_MAX, INT_MIN};
+    for (int k = 0; k < n; ++k) {
+        const int y0 = v[k].y;
+        if (y0 == v[(k + 1) % n].y) continue;
+        range.top = std::min(range.top, y0);
+        range.bottom = std::max(range.bottom, y0);
+    }
     if (range.empty()) return;
     uint8_t pattern[16];
     pv::BuildHalftonePattern(colors[0], layout, pattern);
