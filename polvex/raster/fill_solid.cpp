@@ -25,13 +25,14 @@ struct SolidKernel {
 };
 
 // Runs of up to 64 bytes in one masked store, longer ones by memset: no branch on the run's
-// length for the short rows that small polygons are made of.
+// length for the short rows that small polygons are made of. The mask is one BZHI (a shift
+// by the run's length took four operations on each row).
 #if defined(__x86_64__) || defined(__i386__)
 // The rows are painted here rather than through PaintRows, so that the masked stores are
 // compiled into this function and never called row by row.
-__attribute__((target("avx512bw"))) void FillSpansSolid512(uint8_t *pixels, ptrdiff_t stride,
-                                                           const POINT *vertices, int count,
-                                                           uint8_t index) {
+__attribute__((target("avx512bw,bmi2"))) void FillSpansSolid512(uint8_t *pixels, ptrdiff_t stride,
+                                                                const POINT *vertices, int count,
+                                                                uint8_t index) {
     SpanColumn<int32_t> xs;
     const RowRange range = WalkEdges(
         vertices, count, [vertices](int i) { return vertices[i].x; }, xs);
@@ -43,14 +44,15 @@ __attribute__((target("avx512bw"))) void FillSpansSolid512(uint8_t *pixels, ptrd
         const int32_t left = down < up ? down : up;
         const int32_t n = (down < up ? up : down) - left + 1;
         if (n <= 64) {
-            _mm512_mask_storeu_epi8(rowStart + left, ~0ull >> (64 - n), value);
+            _mm512_mask_storeu_epi8(rowStart + left, _bzhi_u64(~0ull, static_cast<unsigned>(n)),
+                                    value);
         } else {
             std::memset(rowStart + left, index, static_cast<size_t>(n));
         }
     }
 }
 
-bool g_maskedSolid = __builtin_cpu_supports("avx512bw");
+bool g_maskedSolid = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("bmi2");
 #else
 bool g_maskedSolid = false;
 #endif
@@ -59,7 +61,8 @@ bool g_maskedSolid = false;
 
 bool UseMaskedSolidSpans(bool use) {
 #if defined(__x86_64__) || defined(__i386__)
-    if (use && !__builtin_cpu_supports("avx512bw")) return false;
+    if (use && !(__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("bmi2")))
+        return false;
     g_maskedSolid = use;
     return true;
 #else
