@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "core/color_cube.h"
 #include "polvex/polvex.h"
 #include "raster/dither.h"
@@ -192,6 +196,40 @@ void FillSpansHalftone(uint8_t *pixels, ptrdiff_t stride, const POINT *vertices,
     PaintRows(pixels, stride, xs, range, kernel);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+namespace {
+
+// FillSpansHalftone with each row of up to 64 bytes set by one masked store of its start
+// phase's word repeated (the period 4 divides 8, so byte i is still cell (x + i) mod 4): no
+// branch on the length of the short rows that small polygons are made of. Longer rows go to the
+// kernel.
+__attribute__((target("avx512bw,bmi2"))) void FillSpansHalftone512(uint8_t *pixels,
+                                                                   ptrdiff_t stride,
+                                                                   const POINT *vertices, int count,
+                                                                   const uint8_t pattern[16]) {
+    SpanColumn<int32_t> xs;
+    const RowRange range = WalkEdges(
+        vertices, count, [vertices](int i) { return vertices[i].x; }, xs);
+    if (range.empty()) return;
+    const HalftoneKernel kernel(pattern);
+    uint8_t *rowStart = pixels + static_cast<ptrdiff_t>(range.top) * stride;
+    for (int row = range.top; row <= range.bottom; ++row, rowStart += stride) {
+        const int32_t down = xs.down[row], up = xs.up[row];
+        const int32_t x = down < up ? down : up;
+        const int32_t n = (down < up ? up : down) - x + 1;
+        if (n <= 64) {
+            const __m512i word =
+                _mm512_set1_epi64(static_cast<long long>(kernel.words[row & 3][x & 3]));
+            _mm512_mask_storeu_epi8(rowStart + x, _bzhi_u64(~0ull, static_cast<unsigned>(n)), word);
+        } else {
+            kernel(rowStart, row, down, up);
+        }
+    }
+}
+
+}  // namespace
+#endif
+
 }  // namespace pv
 
 extern "C" POLVEX_API void PvFillPolygonHalftone(const POINT *points, int32_t count,
@@ -207,6 +245,13 @@ extern "C" POLVEX_API void PvFillPolygonHalftone(const POINT *points, int32_t co
                 BuildHalftonePattern(color, target.variant, cache.patterns[slot]);
                 cache.keys[slot] = key;
             }
+#if defined(__x86_64__) || defined(__i386__)
+            if (MaskedSpans()) {
+                FillSpansHalftone512(target.bits, target.stride, clipped.points, n,
+                                     cache.patterns[slot]);
+                return;
+            }
+#endif
             FillSpansHalftone(target.bits, target.stride, clipped.points, n, cache.patterns[slot]);
         });
 }

@@ -52,22 +52,27 @@ __attribute__((target("avx512bw,bmi2"))) void FillSpansSolid512(uint8_t *pixels,
     }
 }
 
-bool g_maskedSolid = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("bmi2");
+bool HasMaskedStores() {
+    return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("bmi2");
+}
 #else
-bool g_maskedSolid = false;
+bool HasMaskedStores() {
+    return false;
+}
 #endif
+
+bool g_maskedSpans = HasMaskedStores();
 
 }  // namespace
 
-bool UseMaskedSolidSpans(bool use) {
-#if defined(__x86_64__) || defined(__i386__)
-    if (use && !(__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("bmi2")))
-        return false;
-    g_maskedSolid = use;
+bool UseMaskedSpans(bool use) {
+    if (use && !HasMaskedStores()) return false;
+    g_maskedSpans = use;
     return true;
-#else
-    return !use;
-#endif
+}
+
+bool MaskedSpans() {
+    return g_maskedSpans;
 }
 
 // Coverage: every buffer row from the topmost to the bottommost vertex, each from its leftmost
@@ -92,7 +97,7 @@ extern "C" POLVEX_API void PvFillPolygon(const POINT *points, int32_t count, uin
               [color](const FrameTarget &target, ClippedPolygon &clipped, int n) {
                   const uint8_t index = PaletteIndex(color, target.variant);
 #if defined(__x86_64__) || defined(__i386__)
-                  if (g_maskedSolid) {
+                  if (g_maskedSpans) {
                       FillSpansSolid512(target.bits, target.stride, clipped.points, n, index);
                       return;
                   }

@@ -19,10 +19,13 @@ void FillSpansHalftone(uint8_t *pixels, ptrdiff_t stride, const POINT *vertices,
 void FillSpansGouraud(uint8_t *pixels, ptrdiff_t stride, const POINT *vertices, int count,
                       const uint32_t *packed, const uint8_t *lookup);
 
-// Solid rows are set by one 64-byte masked store each where the processor has AVX-512BW (the
-// default there), else by FillRun; tests take each in turn. false (and no change) when asked
-// for the masked stores without AVX-512BW.
-bool UseMaskedSolidSpans(bool use);
+// Solid and halftone rows of up to 64 bytes are set by one 64-byte masked store each where the
+// processor has AVX-512BW and BMI2 (the default there), else by word stores (FillRun and the
+// halftone kernel); tests take each in turn. false (and no change) when asked for the masked
+// stores without those instructions.
+bool UseMaskedSpans(bool use);
+// Whether the masked stores are in use.
+bool MaskedSpans();
 
 // Long halftone runs are written in blocks of 64 bytes made of 64-, 32- or 16-byte stores, the
 // widest the processor has, chosen when the library loads. Tests pick each width in turn;

@@ -303,14 +303,14 @@ void WithEachWriter(Body body) {
     const std::vector<pv::GouraudPath> paths = AvailablePaths();
     const pv::GouraudPath best = pv::CurrentGouraudPath();
     for (size_t i = 0; i < std::max<size_t>(paths.size(), 2); ++i) {
-        const bool masked = pv::UseMaskedSolidSpans(i % 2 == 1);
+        const bool masked = pv::UseMaskedSpans(i % 2 == 1);
         const pv::GouraudPath path = paths[std::min(i, paths.size() - 1)];
         ASSERT_TRUE(pv::UseGouraudPath(path));
-        SCOPED_TRACE(std::string(masked ? "masked" : "word-stored") + " solid rows, " +
+        SCOPED_TRACE(std::string(masked ? "masked" : "word-stored") + " solid and halftone rows, " +
                      PathName(path) + " Gouraud runs");
         body();
     }
-    pv::UseMaskedSolidSpans(true);
+    pv::UseMaskedSpans(true);
     pv::UseGouraudPath(best);
 }
 
