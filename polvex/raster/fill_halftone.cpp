@@ -220,7 +220,7 @@ __attribute__((target("avx512bw,bmi2"))) void FillSpansHalftone512(uint8_t *pixe
         if (n <= 64) {
             const __m512i word =
                 _mm512_set1_epi64(static_cast<long long>(kernel.words[row & 3][x & 3]));
-            _mm512_mask_storeu_epi8(rowStart + x, _bzhi_u64(~0ull, static_cast<unsigned>(n)), word);
+            _mm512_mask_storeu_epi8(rowStart + x, RowMask(static_cast<uint32_t>(n)), word);
         } else {
             kernel(rowStart, row, down, up);
         }

@@ -25,8 +25,7 @@ struct SolidKernel {
 };
 
 // Runs of up to 64 bytes in one masked store, longer ones by memset: no branch on the run's
-// length for the short rows that small polygons are made of. The mask is one BZHI (a shift
-// by the run's length took four operations on each row).
+// length for the short rows that small polygons are made of.
 #if defined(__x86_64__) || defined(__i386__)
 // The rows are painted here rather than through PaintRows, so that the masked stores are
 // compiled into this function and never called row by row.
@@ -44,8 +43,7 @@ __attribute__((target("avx512bw,bmi2"))) void FillSpansSolid512(uint8_t *pixels,
         const int32_t left = down < up ? down : up;
         const int32_t n = (down < up ? up : down) - left + 1;
         if (n <= 64) {
-            _mm512_mask_storeu_epi8(rowStart + left, _bzhi_u64(~0ull, static_cast<unsigned>(n)),
-                                    value);
+            _mm512_mask_storeu_epi8(rowStart + left, RowMask(static_cast<uint32_t>(n)), value);
         } else {
             std::memset(rowStart + left, index, static_cast<size_t>(n));
         }

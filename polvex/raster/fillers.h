@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "polvex/polvex.h"
 
 namespace pv {
@@ -26,6 +30,18 @@ void FillSpansGouraud(uint8_t *pixels, ptrdiff_t stride, const POINT *vertices, 
 bool UseMaskedSpans(bool use);
 // Whether the masked stores are in use.
 bool MaskedSpans();
+
+#if defined(__x86_64__) || defined(__i386__)
+// The store mask of a row of n bytes, 1 <= n <= 64: its low n bits, by one BZHI (a shift by
+// 64 - n takes four operations); the 32-bit build has no 64-bit BZHI and shifts.
+__attribute__((target("bmi2"))) inline uint64_t RowMask(uint32_t n) {
+#if defined(__x86_64__)
+    return _bzhi_u64(~0ull, n);
+#else
+    return ~0ull >> (64 - n);
+#endif
+}
+#endif
 
 // Long halftone runs are written in blocks of 64 bytes made of 64-, 32- or 16-byte stores, the
 // widest the processor has, chosen when the library loads. Tests pick each width in turn;
