@@ -169,7 +169,11 @@ bool UseHalftoneStores(int bytes) {
     return true;
 }
 
-void BuildHalftonePattern(uint32_t color, int variant, uint8_t pattern[16]) {
+namespace {
+
+// Cell by cell: each channel's level, raised by one where its fraction exceeds the cell's
+// threshold, and the cube's palette index of the three levels.
+void BuildPatternByCell(uint32_t color, int variant, uint8_t pattern[16]) {
     const uint8_t red = color & 0xFF, green = (color >> 8) & 0xFF, blue = (color >> 16) & 0xFF;
     const int levels[3] = {kColorLevel[red], kColorLevel[green], kColorLevel[blue]};
     const int fractions[3] = {kColorFraction[red], kColorFraction[green], kColorFraction[blue]};
@@ -179,6 +183,67 @@ void BuildHalftonePattern(uint32_t color, int variant, uint8_t pattern[16]) {
                   b = levels[2] + (fractions[2] > t);
         pattern[k] = kCubeToPalette[216 * variant + CubeIndex(r, g, b)];
     }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// All sixteen cells at once. Each channel shows its level or the next, so the cells take at
+// most eight palette indices, those of the band's corners: corner c raises red when bit 0 of c
+// is set, green with bit 1 and blue with bit 2. Three comparisons with the thresholds give each
+// cell's corner and one byte shuffle its index. The corners are read from the shift-indexed
+// cube two at a time (a channel's level and the next red level sit side by side); a level of
+// 6 (reached only by a corner that no cell takes, as level 5 has fraction 0) reads a zero entry
+// of that table.
+__attribute__((target("ssse3"))) void BuildPatternByShuffle(uint32_t color, int variant,
+                                                            uint8_t pattern[16]) {
+    const uint8_t red = color & 0xFF, green = (color >> 8) & 0xFF, blue = (color >> 16) & 0xFF;
+    const uint8_t *corner =
+        PixelLookup(variant) + 64 * kColorLevel[blue] + 8 * kColorLevel[green] + kColorLevel[red];
+    uint16_t pairs[4];
+    std::memcpy(&pairs[0], corner, 2);
+    std::memcpy(&pairs[1], corner + 8, 2);
+    std::memcpy(&pairs[2], corner + 64, 2);
+    std::memcpy(&pairs[3], corner + 72, 2);
+    const __m128i corners =
+        _mm_set_epi32(0, 0, static_cast<int32_t>(pairs[2] | static_cast<uint32_t>(pairs[3]) << 16),
+                      static_cast<int32_t>(pairs[0] | static_cast<uint32_t>(pairs[1]) << 16));
+    const __m128i thresholds = _mm_loadu_si128(reinterpret_cast<const __m128i *>(kDitherThreshold));
+    const auto raised = [thresholds](uint8_t value, char bit) __attribute__((target("ssse3"))) {
+        return _mm_and_si128(
+            _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(kColorFraction[value])), thresholds),
+            _mm_set1_epi8(bit));
+    };
+    const __m128i codes =
+        _mm_or_si128(_mm_or_si128(raised(red, 1), raised(green, 2)), raised(blue, 4));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(pattern), _mm_shuffle_epi8(corners, codes));
+}
+
+bool HasShuffle() {
+    return __builtin_cpu_supports("ssse3");
+}
+#else
+bool HasShuffle() {
+    return false;
+}
+#endif
+
+bool g_shuffledPatterns = HasShuffle();
+
+}  // namespace
+
+bool UseShuffledPatterns(bool use) {
+    if (use && !HasShuffle()) return false;
+    g_shuffledPatterns = use;
+    return true;
+}
+
+void BuildHalftonePattern(uint32_t color, int variant, uint8_t pattern[16]) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (g_shuffledPatterns) {
+        BuildPatternByShuffle(color, variant, pattern);
+        return;
+    }
+#endif
+    BuildPatternByCell(color, variant, pattern);
 }
 
 // Coverage and rounding: those of FillSpansSolid (every row between the top and bottom vertex,

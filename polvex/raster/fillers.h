@@ -50,6 +50,10 @@ bool UseHalftoneStores(int bytes);
 
 // The 16 palette indices of the halftone pattern of a colour, 4 rows of 4.
 void BuildHalftonePattern(uint32_t color, int variant, uint8_t pattern[16]);
+// The pattern is made by one byte shuffle where the processor has SSSE3 (the default there),
+// else cell by cell; tests take each in turn. false (and no change) when asked for the shuffle
+// without SSSE3.
+bool UseShuffledPatterns(bool use);
 
 // Sixteenths of red, green and blue at one end of a Gouraud run.
 struct RunColor {

@@ -2,6 +2,10 @@
 // layouts.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
+#include <vector>
+
 #include "core/color_cube.h"
 #include "core/state.h"
 #include "polvex/polvex.h"
@@ -67,6 +71,34 @@ TEST_F(HalftoneFill, ColoursWithoutFractionOrWithFractionOneAreUniform) {
         PvFillPolygon(points, 4, color);
         EXPECT_EQ(halftone.Numbers(), solid.Numbers()) << std::hex << color;
     }
+}
+
+// The shuffled form against the cell-by-cell one: every value of each channel with the others
+// random, random colours, the corners of the cube, both layouts.
+TEST_F(HalftoneFill, ShuffledPatternsEqualThePatternsMadeCellByCell) {
+    if (!pv::UseShuffledPatterns(true)) GTEST_SKIP() << "no SSSE3";
+    std::mt19937 random(2026);
+    std::vector<uint32_t> colors = {0x000000, 0xFFFFFF, 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFF00,
+                                    0xFF00FF, 0x00FFFF, 0x333333, 0x343434, 0x323232};
+    for (int shift : {0, 8, 16}) {
+        for (uint32_t v = 0; v < 256; ++v) {
+            for (int k = 0; k < 8; ++k)
+                colors.push_back(((random() & 0xFFFFFF) & ~(0xFFu << shift)) | v << shift);
+        }
+    }
+    for (int k = 0; k < 100000; ++k) colors.push_back(random() & 0xFFFFFF);
+    for (int layout = 0; layout < 2; ++layout) {
+        for (const uint32_t color : colors) {
+            uint8_t shuffled[16], byCell[16];
+            pv::UseShuffledPatterns(true);
+            pv::BuildHalftonePattern(color, layout, shuffled);
+            pv::UseShuffledPatterns(false);
+            pv::BuildHalftonePattern(color, layout, byCell);
+            ASSERT_EQ(std::memcmp(shuffled, byCell, 16), 0)
+                << "colour " << std::hex << color << " layout " << layout;
+        }
+    }
+    pv::UseShuffledPatterns(true);
 }
 
 TEST_F(HalftoneFill, Fraction15RaisesAllCellsButThresholds15And16) {
