@@ -190,9 +190,9 @@ void BuildPatternByCell(uint32_t color, int variant, uint8_t pattern[16]) {
 // most eight palette indices, those of the band's corners: corner c raises red when bit 0 of c
 // is set, green with bit 1 and blue with bit 2. Three comparisons with the thresholds give each
 // cell's corner and one byte shuffle its index. The corners are read from the shift-indexed
-// cube two at a time (a channel's level and the next red level sit side by side); a level of
-// 6 (reached only by a corner that no cell takes, as level 5 has fraction 0) reads a zero entry
-// of that table.
+// cube two at a time (a corner and the one with red raised sit side by side); a level of 6
+// (only in corners that no cell takes, as level 5 has fraction 0) reads a zero entry of that
+// table.
 __attribute__((target("ssse3"))) void BuildPatternByShuffle(uint32_t color, int variant,
                                                             uint8_t pattern[16]) {
     const uint8_t red = color & 0xFF, green = (color >> 8) & 0xFF, blue = (color >> 16) & 0xFF;
