@@ -229,15 +229,17 @@ void ReferenceFill(Kind kind, GuardedFrame &frame, int layout, const POINT *poin
     pv::SpanColumn<int32_t> xs;
     pv::WalkEdges(
         v, n, [v](int i) { return v[i].x; }, xs);
-    // The rows: from the smallest to the largest start row of a non-horizontal edge.
-    pv::RowRange range{INT_MAX, INT_MIN};
+    // The rows: from the smallest to the largest start row of a non-horizontal edge; none when
+    // every edge is horizontal.
+    int top = INT_MAX, bottom = INT_MIN;
     for (int k = 0; k < n; ++k) {
         const int y0 = v[k].y;
         if (y0 == v[(k + 1) % n].y) continue;
-        range.top = std::min(range.top, y0);
-        range.bottom = std::max(range.bottom, y0);
+        top = std::min(top, y0);
+        bottom = std::max(bottom, y0);
     }
-    if (range.empty()) return;
+    if (bottom <= top) return;
+    const pv::RowRange range{top, bottom};
     uint8_t pattern[16];
     pv::BuildHalftonePattern(colors[0], layout, pattern);
     pv::SpanColumn<int32_t> channel[3];
