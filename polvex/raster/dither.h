@@ -20,6 +20,19 @@ constexpr int32_t LevelBias(int row, int column) {
     return 15 - (t < 15 ? t : 15);
 }
 
+// LevelBias of each lane of a run painted kLanes pixels at a time, for each threshold row and
+// each start column, so that a run can begin at any column: lane j is column (x + j) mod 4.
+template <int kLanes>
+struct LaneBiases {
+    alignas(64) int16_t lanes[4][4][kLanes] = {};
+    constexpr LaneBiases() {
+        for (int row = 0; row < 4; ++row)
+            for (int phase = 0; phase < 4; ++phase)
+                for (int j = 0; j < kLanes; ++j)
+                    lanes[row][phase][j] = static_cast<int16_t>(LevelBias(row, phase + j));
+    }
+};
+
 // Entry v: ((v mod 51) * 16) div 51, where v lies between its cube level and the next, in
 // sixteenths.
 inline constexpr std::array<uint8_t, 256> kColorFraction = [] {

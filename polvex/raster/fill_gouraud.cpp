@@ -65,16 +65,10 @@ void WalkGouraudEdge(int y0, int y1, Quad u0, Quad u1, GouraudEnd *table) {
 
 RowRange WalkGouraudEdges(const POINT *vertices, int count, const uint32_t *packed,
                           SpanColumn<GouraudEnd> &ends) {
-    RowRange range;
-    for (int k = 0; k < count; ++k) {
-        const int next = k + 1 == count ? 0 : k + 1;
-        const int y0 = vertices[k].y, y1 = vertices[next].y;
-        if (y0 == y1) continue;
-        range.Take(y0);
+    return WalkSlantedEdges(vertices, count, [&](int k, int next, int y0, int y1) {
         WalkGouraudEdge(y0, y1, EndOf(vertices[k], packed[k]), EndOf(vertices[next], packed[next]),
                         y1 > y0 ? ends.down : ends.up);
-    }
-    return range;
+    });
 }
 
 }  // namespace

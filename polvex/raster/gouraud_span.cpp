@@ -56,18 +56,7 @@ inline Lanes Broadcast(int32_t value) {
 // Runs longer than this would overflow the 16-bit lanes' errors; they take the plain rule.
 constexpr int32_t kLaneRun = 32767;
 
-// Level biases of the eight lanes for each threshold row and each start column, so that a run
-// can begin at any column: lane j is column (x + j) mod 4.
-struct BiasTable {
-    int16_t lanes[4][4][kLanes] = {};
-    constexpr BiasTable() {
-        for (int row = 0; row < 4; ++row)
-            for (int phase = 0; phase < 4; ++phase)
-                for (int j = 0; j < kLanes; ++j)
-                    lanes[row][phase][j] = static_cast<int16_t>(LevelBias(row, phase + j));
-    }
-};
-constexpr BiasTable kBiasTable{};
+constexpr LaneBiases<kLanes> kBiasTable{};
 
 // The high 16 bits of the unsigned 16 x 16-bit products, lane by lane: one SSE2 instruction,
 // or widened to 32 bits in portable vector code.

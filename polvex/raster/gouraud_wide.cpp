@@ -28,18 +28,7 @@ namespace {
 
 constexpr int kWideLanes = 32;
 
-// LevelBias of lane j for each threshold row and each start column: lane j is
-// column (x + j) mod 4.
-struct WideBiasTable {
-    alignas(64) int16_t lanes[4][4][kWideLanes] = {};
-    constexpr WideBiasTable() {
-        for (int row = 0; row < 4; ++row)
-            for (int phase = 0; phase < 4; ++phase)
-                for (int j = 0; j < kWideLanes; ++j)
-                    lanes[row][phase][j] = static_cast<int16_t>(LevelBias(row, phase + j));
-    }
-};
-constexpr WideBiasTable kWideBias{};
+constexpr LaneBiases<kWideLanes> kWideBias{};
 
 // Byte 2 j of a register in byte j (and again in byte 32 + j).
 struct EvenBytes {
@@ -206,15 +195,11 @@ PV_WIDE_TARGET void FillSpansGouraudAvx512(uint8_t *pixels, ptrdiff_t stride, co
                                            int count, const uint32_t *packed,
                                            const uint8_t *lookup) {
     SpanColumn<GouraudEnd> ends;
-    RowRange range;
-    for (int k = 0; k < count; ++k) {
-        const int next = k + 1 == count ? 0 : k + 1;
-        const int y0 = vertices[k].y, y1 = vertices[next].y;
-        if (y0 == y1) continue;
-        range.Take(y0);
-        WalkEdgeAvx512(y0, y1, EndOf(vertices[k], packed[k]), EndOf(vertices[next], packed[next]),
-                       y1 > y0 ? ends.down : ends.up);
-    }
+    const RowRange range =
+        WalkSlantedEdges(vertices, count, [&](int k, int next, int y0, int y1) PV_WIDE_TARGET {
+            WalkEdgeAvx512(y0, y1, EndOf(vertices[k], packed[k]),
+                           EndOf(vertices[next], packed[next]), y1 > y0 ? ends.down : ends.up);
+        });
     if (range.empty()) return;
     const int top = range.top;
     PaintGouraudRowsAvx512(pixels + static_cast<ptrdiff_t>(top) * stride, stride, top,

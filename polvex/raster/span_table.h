@@ -80,22 +80,33 @@ inline void WalkEdge(int y0, int y1, int32_t u0, int32_t u1, Entry *table) {
     table[y1] = static_cast<Entry>(u1);
 }
 
-// Walks every edge, vertex k to k + 1 and last the closing one, in that order, with the value
-// valueOf(i) of vertex i: edges whose row grows write down entries, the others up entries.
-// Returns the rows to paint (RowRange), gathered on the way: a second pass over the vertices
-// cost small polygons a few per cent of their fill.
-template <typename Entry, typename ValueOf>
-inline RowRange WalkEdges(const POINT *vertices, int count, ValueOf valueOf,
-                          SpanColumn<Entry> &column) {
+// Calls walk(k, next, y0, y1) for every edge that is not horizontal, vertex k to next = k + 1
+// and last the closing one, in that order, and returns the rows to paint (RowRange) gathered on
+// the way: a second pass over the vertices cost small polygons a few per cent of their fill.
+// Always inlined, so that a walk compiled for other instructions (the AVX-512 fill's) is
+// inlined through it as well.
+template <typename Walk>
+[[gnu::always_inline]] inline RowRange WalkSlantedEdges(const POINT *vertices, int count,
+                                                        Walk &&walk) {
     RowRange range;
     for (int k = 0; k < count; ++k) {
         const int next = k + 1 == count ? 0 : k + 1;
         const int y0 = vertices[k].y, y1 = vertices[next].y;
         if (y0 == y1) continue;
         range.Take(y0);
-        WalkEdge(y0, y1, valueOf(k), valueOf(next), y1 > y0 ? column.down : column.up);
+        walk(k, next, y0, y1);
     }
     return range;
+}
+
+// Walks every edge with the value valueOf(i) of vertex i: edges whose row grows write down
+// entries, the others up entries.
+template <typename Entry, typename ValueOf>
+inline RowRange WalkEdges(const POINT *vertices, int count, ValueOf valueOf,
+                          SpanColumn<Entry> &column) {
+    return WalkSlantedEdges(vertices, count, [&](int k, int next, int y0, int y1) {
+        WalkEdge(y0, y1, valueOf(k), valueOf(next), y1 > y0 ? column.down : column.up);
+    });
 }
 
 // Sets the n >= 1 bytes from p on to value. Runs shorter than 32 bytes take two to four
