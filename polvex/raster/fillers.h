@@ -116,8 +116,8 @@ constexpr int32_t kBandRunMax = 32767;
 
 // Paints run pixels 0 to n - 1 from out on (out is pixel xa of row) on AVX2; false, with
 // nothing painted, for runs outside kBandRunMin..kBandRunMax or a lookup that is not one of
-// the two PixelLookup layouts, or without AVX2 (or, for wide blocks, without AVX-512BW). With
-// wideBlocks, stretches of 64 pixels inside one band are painted 64 a step with AVX-512.
+// the two PixelLookup layouts, or without AVX2 (or, for wide blocks, without AVX-512BW and
+// BMI2). With wideBlocks the run is painted 64 pixels a step with AVX-512.
 bool PaintGouraudRunAvx2(uint8_t *out, int32_t xa, int32_t row, int32_t n, RunColor a, RunColor b,
                          const uint8_t *lookup, bool wideBlocks = false);
 bool CpuHasAvx2();

@@ -12,6 +12,8 @@
 // pixel, and one byte shuffle turns the codes into palette indices through the eight colours of
 // the band. The crossing positions move on by exact integer steps when a band is left, and a
 // block that spans three levels of a channel is painted pixel by pixel from the rule instead.
+// With AVX-512BW the run is painted 64 pixels a step, and a block never needs the rule: the
+// stretch before a band's end is written by one masked store and the next block starts there.
 #include <climits>
 #include <cstring>
 
@@ -68,13 +70,24 @@ struct Crossing {
     int32_t at, slack;
 };
 
-// K(m) for four m at once. |m n + 1| stays below 2^23 and r <= 80, so the quotient in double
-// precision is either exact or at least 1/80 from the next integer, and its ceiling is exact.
+// 1 / r for r = 1 to 80, rounded to double precision.
+struct Inverses {
+    double of[81] = {};
+    constexpr Inverses() {
+        for (int r = 1; r <= 80; ++r) of[r] = 1.0 / r;
+    }
+};
+constexpr Inverses kInverses{};
+
+// K(m) for four m at once. |m n + 1| stays below 2^23 and r <= 80, so the quotient is either
+// an integer or at least 1/80 from one, and the product with the rounded 1 / r is within 2^-29
+// of it: less 2^-20, its ceiling is exact.
 __attribute__((target("avx2"))) inline void CrossingsOf(__m128i m, int32_t n, int32_t r,
                                                         __m128i &at, __m128i &slack) {
     const __m128i a = _mm_add_epi32(_mm_mullo_epi32(m, _mm_set1_epi32(n)), _mm_set1_epi32(1));
     const __m256d quotient =
-        _mm256_div_pd(_mm256_cvtepi32_pd(a), _mm256_set1_pd(static_cast<double>(r)));
+        _mm256_sub_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(a), _mm256_set1_pd(kInverses.of[r])),
+                      _mm256_set1_pd(0x1p-20));
     at = _mm256_cvtpd_epi32(_mm256_ceil_pd(quotient));
     slack = _mm_sub_epi32(_mm_mullo_epi32(at, _mm_set1_epi32(r)), a);
 }
@@ -147,7 +160,7 @@ __attribute__((target("avx2"))) void StartChannel(BandChannel &ch, int32_t v0, i
     ch.next = {atOut[1], slackOut[1]};
 }
 
-__attribute__((target("avx2"))) void MoveBand(BandChannel &ch) {
+__attribute__((target("avx2"), always_inline)) inline void MoveBand(BandChannel &ch) {
     ch.lo += ch.rising ? 1 : -1;
     Advance(ch.expiry, ch);
     Advance(ch.next, ch);
@@ -168,25 +181,40 @@ inline int32_t ValueAt(int32_t v0, int32_t v1, int32_t n, int32_t k) {
     return d < 0 ? v0 - w : v0 + w;
 }
 
-// The blocks of 64 pixels from first on that lie wholly before end (where the first of the
-// current bands expires), with AVX-512BW: each comparison gives a mask of 32 pixels, two make
-// one of 64, and three masked byte operations turn the masks into the three code bits. The same
-// codes and the same eight colours as the 32-pixel blocks. Returns the first pixel not painted.
-__attribute__((target("avx2,avx512f,avx512bw"))) int32_t PaintBlocks64(uint8_t *out, int32_t first,
-                                                                       int32_t end, __m128i redAt,
-                                                                       __m128i greenAt,
-                                                                       __m128i blueAt,
-                                                                       __m256i table256) {
-    const __m512i red = _mm512_maskz_broadcast_i32x4(0xFFFF, redAt);
-    const __m512i green = _mm512_maskz_broadcast_i32x4(0xFFFF, greenAt);
-    const __m512i blue = _mm512_maskz_broadcast_i32x4(0xFFFF, blueAt);
-    const __m512i table = _mm512_maskz_broadcast_i64x4(0xFF, table256);
+#define PV_BAND64_TARGET __attribute__((target("avx2,avx512f,avx512bw,bmi2")))
+
+// The eight colours of the current bands, the falling channels' bits flipped, in every 32-byte
+// half of a register.
+PV_BAND64_TARGET inline __m512i BandTable(const BandColors &colors, const BandChannel ch[3],
+                                          __m256i flip) {
+    const __m256i table = _mm256_shuffle_epi8(
+        _mm256_set1_epi64x(
+            static_cast<int64_t>(colors.entry[ch[2].lo + 1][ch[1].lo + 1][ch[0].lo + 1])),
+        flip);
+    return _mm512_maskz_broadcast_i64x4(0xFF, table);
+}
+
+PV_BAND64_TARGET inline __m512i Thresholds64(const BandChannel &c) {
+    return _mm512_maskz_broadcast_i32x4(0xFFFF, c.thresholds());
+}
+
+// The run from pixel 1 on, 64 pixels a step, with AVX-512BW: each comparison gives a mask of 32
+// pixels, two make one of 64, and three masked byte operations turn the masks into the three
+// code bits, the same codes and the same eight colours as the 32-pixel blocks. The bands hold
+// up to the first expiry; the stretch up to it ends with one masked store, the channel that
+// expires there moves to its next band, and painting goes on from that pixel. One move is
+// always enough: a channel's next band holds from where its level lo vanishes, which is no
+// later than where lo + 2 appears since the biases of a row lie within 14 of each other, and it
+// holds for at least 16 n / r > 16 pixels.
+PV_BAND64_TARGET void PaintBands64(uint8_t *out, int32_t n, BandChannel ch[3],
+                                   const BandColors &colors, __m256i flip) {
     const __m512i one = _mm512_set1_epi8(1), two = _mm512_set1_epi8(2), four = _mm512_set1_epi8(4);
     const __m512i half = _mm512_set1_epi16(32), step = _mm512_set1_epi16(64);
-    __m512i k0 = _mm512_add_epi16(_mm512_set1_epi16(static_cast<int16_t>(first)),
-                                  _mm512_load_si512(kLanes32));
-    __m512i k1 = _mm512_add_epi16(k0, half);
-    for (; first + 63 < end; first += 64) {
+    const __m512i lanes = _mm512_load_si512(kLanes32);
+    __m512i red = Thresholds64(ch[0]), green = Thresholds64(ch[1]), blue = Thresholds64(ch[2]);
+    __m512i table = BandTable(colors, ch, flip);
+    auto paint = [&](int32_t at, __m512i k0, uint64_t mask) PV_BAND64_TARGET {
+        const __m512i k1 = _mm512_add_epi16(k0, half);
         const __mmask64 r =
             _mm512_kunpackd(_mm512_cmpgt_epi16_mask(k1, red), _mm512_cmpgt_epi16_mask(k0, red));
         const __mmask64 g =
@@ -196,15 +224,44 @@ __attribute__((target("avx2,avx512f,avx512bw"))) int32_t PaintBlocks64(uint8_t *
         __m512i code = _mm512_maskz_mov_epi8(r, one);
         code = _mm512_mask_add_epi8(code, g, code, two);
         code = _mm512_mask_add_epi8(code, b, code, four);
-        _mm512_storeu_si512(out + first, _mm512_shuffle_epi8(table, code));
-        k0 = _mm512_add_epi16(k0, step);
-        k1 = _mm512_add_epi16(k1, step);
+        _mm512_mask_storeu_epi8(out + at, mask, _mm512_shuffle_epi8(table, code));
+    };
+    int32_t first = 0;
+    for (;;) {
+        int32_t end = ch[0].expiry.at < ch[1].expiry.at ? ch[0].expiry.at : ch[1].expiry.at;
+        end = ch[2].expiry.at < end ? ch[2].expiry.at : end;
+        end = n < end ? n : end;
+        // Blocks start on a multiple of 4, where lane j has column phase j mod 4 as the
+        // thresholds do; lanes before first are left alone.
+        int32_t base = first & ~3;
+        uint64_t keep = ~((1ull << (first - base)) - 1);
+        __m512i k0 = _mm512_add_epi16(_mm512_set1_epi16(static_cast<int16_t>(base)), lanes);
+        for (; base + 64 <= end; base += 64, keep = ~0ull) {
+            paint(base, k0, keep);
+            k0 = _mm512_add_epi16(k0, step);
+        }
+        if (base < end) paint(base, k0, keep & RowMask(static_cast<uint32_t>(end - base)));
+        first = end;
+        if (first >= n) return;
+        if (ch[0].expiry.at <= first) {
+            MoveBand(ch[0]);
+            red = Thresholds64(ch[0]);
+        }
+        if (ch[1].expiry.at <= first) {
+            MoveBand(ch[1]);
+            green = Thresholds64(ch[1]);
+        }
+        if (ch[2].expiry.at <= first) {
+            MoveBand(ch[2]);
+            blue = Thresholds64(ch[2]);
+        }
+        table = BandTable(colors, ch, flip);
     }
-    return first;
 }
 
-bool CpuHasAvx512Bw() {
-    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+bool CpuHasAvx512BwBmi2() {
+    static const bool has = __builtin_cpu_supports("avx512f") &&
+                            __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("bmi2");
     return has;
 }
 
@@ -215,7 +272,7 @@ __attribute__((target("avx2"))) bool PaintGouraudRunAvx2(uint8_t *out, int32_t x
                                                          const uint8_t *lookup, bool wideBlocks) {
     const BandColors *colors = BandColorsOf(lookup);
     if (colors == nullptr || n <= kBandRunMin || n > kBandRunMax) return false;
-    if (wideBlocks && !CpuHasAvx512Bw()) return false;
+    if (wideBlocks && !CpuHasAvx512BwBmi2()) return false;
     int32_t bias[4];
     for (int j = 0; j < 4; ++j) bias[j] = LevelBias(row, xa + j);
     int32_t low = bias[0], high = bias[0];
@@ -239,6 +296,11 @@ __attribute__((target("avx2"))) bool PaintGouraudRunAvx2(uint8_t *out, int32_t x
     const __m256i lanes = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m256i half = _mm256_set1_epi16(16), blockStep = _mm256_set1_epi16(32);
 
+    if (wideBlocks) {
+        PaintBands64(out, n, ch, *colors, flip);
+        out[0] = DitheredPixel(a.red, a.green, a.blue, bias[0], lookup);
+        return true;
+    }
     int32_t first = 0;
     while (first < n) {
         const int32_t last = first + 31 < n ? first + 31 : n - 1;
@@ -268,11 +330,6 @@ __attribute__((target("avx2"))) bool PaintGouraudRunAvx2(uint8_t *out, int32_t x
             flip);
         // Blocks from first on whose last pixel comes before the expiry keep these bands.
         const int32_t end = expiry < n ? expiry : n;  // pixels before end are in band
-        if (wideBlocks && first + 63 < end) {
-            first = PaintBlocks64(out, first, end, ch[0].thresholds(), ch[1].thresholds(),
-                                  ch[2].thresholds(), table);
-            if (first >= n || (first + 31 < n ? first + 31 : n - 1) >= end) continue;
-        }
         __m256i k0 = _mm256_add_epi16(_mm256_set1_epi16(static_cast<int16_t>(first)), lanes);
         __m256i k1 = _mm256_add_epi16(k0, half);
         do {

@@ -10,7 +10,9 @@
 // in 16-bit lanes, their levels (v + bias) div 16 combined into the dense cube index
 // 36 blue + 6 green + red and turned into palette indices by two byte permutes over the 216
 // entries held in four registers for the whole polygon; one masked store writes the run. Runs
-// of one or two pixels are one scalar lookup each. Longer runs go to the AVX2 band painter.
+// of one or two pixels are one scalar lookup each. Longer runs go to the band painter, called
+// directly (64 pixels a step): through the portable run entry, whose legacy SSE instructions run
+// right after the 512-bit blocks, a full-screen fill took three times as long.
 #include "raster/dither.h"
 #include "raster/fillers.h"
 #include "raster/short_divide.h"
@@ -90,8 +92,11 @@ PV_WIDE_TARGET void PaintGouraudRowsAvx512(uint8_t *rowStart, ptrdiff_t stride, 
         const GouraudEnd &b = leftward ? down[i] : up[i];
         const int32_t xa = a.x, n = b.x - a.x + 1;
         if (n > kShortCount) {
-            FillGouraudRowOn(GouraudPath::Avx2, rowStart, row, xa, b.x, PackChannels(a),
-                             PackChannels(b), lookup);
+            if (!PaintGouraudRunAvx2(rowStart + xa, xa, row, n, RunColor{a.red, a.green, a.blue},
+                                     RunColor{b.red, b.green, b.blue}, lookup, true)) {
+                FillGouraudRowOn(GouraudPath::Avx2, rowStart, row, xa, b.x, PackChannels(a),
+                                 PackChannels(b), lookup);
+            }
             continue;
         }
         uint8_t *out = rowStart + xa;

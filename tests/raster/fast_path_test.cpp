@@ -110,23 +110,39 @@ TEST(GouraudPaths, EveryPathPaintsTheRuleExactly) {
 }
 
 // The band painter must take every long run it is given (so that the test above exercises it
-// rather than the lane painter behind it) and refuse the others untouched.
+// rather than the lane painter behind it), paint it as the rule does up to the longest, whose
+// pixel positions fill 16 bits, and refuse the others untouched; in 32- and in 64-pixel blocks.
 TEST(GouraudPaths, BandPainterTakesExactlyTheLongRuns) {
     if (!pv::CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
-    std::vector<uint8_t> row(40000, kUntouched);
     const pv::RunColor a{3, 40, 80}, b{80, 41, 0};
-    for (const int n : {1, 50, pv::kBandRunMin}) {
-        EXPECT_FALSE(pv::PaintGouraudRunAvx2(row.data(), 0, 0, n, a, b, pv::PixelLookup(0))) << n;
+    std::vector<uint8_t> reference(40000, kUntouched);
+    for (const bool wide : {false, true}) {
+        std::vector<uint8_t> row(40000, kUntouched);
+        if (wide && !pv::PaintGouraudRunAvx2(row.data(), 0, 0, 640, a, b, pv::PixelLookup(0),
+                                             true)) {
+            continue;  // no AVX-512BW: the wide blocks refuse every run
+        }
+        std::fill(row.begin(), row.end(), kUntouched);
+        for (const int n : {1, 50, pv::kBandRunMin}) {
+            EXPECT_FALSE(pv::PaintGouraudRunAvx2(row.data(), 0, 0, n, a, b, pv::PixelLookup(0),
+                                                 wide))
+                << n;
+        }
+        EXPECT_EQ(std::count(row.begin(), row.end(), kUntouched), 40000);
+        for (const int n : {pv::kBandRunMin + 1, 640, 4096, pv::kBandRunMax}) {
+            std::fill(row.begin(), row.end(), kUntouched);
+            std::fill(reference.begin(), reference.end(), kUntouched);
+            EXPECT_TRUE(pv::PaintGouraudRunAvx2(row.data() + 1, 1, 2, n, a, b, pv::PixelLookup(1),
+                                                wide))
+                << n;
+            pv::FillGouraudSpanReference(reference.data(), 0, 1, 2, n, a, b, pv::PixelLookup(1));
+            EXPECT_EQ(row, reference) << n << (wide ? " in 64-pixel blocks" : "");
+        }
+        EXPECT_FALSE(pv::PaintGouraudRunAvx2(row.data(), 0, 0, pv::kBandRunMax + 1, a, b,
+                                             pv::PixelLookup(0), wide));
+        const uint8_t other[512] = {};
+        EXPECT_FALSE(pv::PaintGouraudRunAvx2(row.data(), 0, 0, 640, a, b, other, wide));
     }
-    EXPECT_EQ(std::count(row.begin(), row.end(), kUntouched), 40000);
-    for (const int n : {pv::kBandRunMin + 1, 640, 4096, pv::kBandRunMax}) {
-        EXPECT_TRUE(pv::PaintGouraudRunAvx2(row.data(), 1, 2, n, a, b, pv::PixelLookup(1))) << n;
-        EXPECT_EQ(row[static_cast<size_t>(n)], kUntouched) << n;
-    }
-    EXPECT_FALSE(
-        pv::PaintGouraudRunAvx2(row.data(), 0, 0, pv::kBandRunMax + 1, a, b, pv::PixelLookup(0)));
-    const uint8_t other[512] = {};
-    EXPECT_FALSE(pv::PaintGouraudRunAvx2(row.data(), 0, 0, 640, a, b, other));
 }
 
 // Short runs are set by overlapping word stores: every length to 130 at every alignment sets
