@@ -118,22 +118,22 @@ TEST(GouraudPaths, BandPainterTakesExactlyTheLongRuns) {
     std::vector<uint8_t> reference(40000, kUntouched);
     for (const bool wide : {false, true}) {
         std::vector<uint8_t> row(40000, kUntouched);
-        if (wide && !pv::PaintGouraudRunAvx2(row.data(), 0, 0, 640, a, b, pv::PixelLookup(0),
-                                             true)) {
+        if (wide &&
+            !pv::PaintGouraudRunAvx2(row.data(), 0, 0, 640, a, b, pv::PixelLookup(0), true)) {
             continue;  // no AVX-512BW: the wide blocks refuse every run
         }
         std::fill(row.begin(), row.end(), kUntouched);
         for (const int n : {1, 50, pv::kBandRunMin}) {
-            EXPECT_FALSE(pv::PaintGouraudRunAvx2(row.data(), 0, 0, n, a, b, pv::PixelLookup(0),
-                                                 wide))
+            EXPECT_FALSE(
+                pv::PaintGouraudRunAvx2(row.data(), 0, 0, n, a, b, pv::PixelLookup(0), wide))
                 << n;
         }
         EXPECT_EQ(std::count(row.begin(), row.end(), kUntouched), 40000);
         for (const int n : {pv::kBandRunMin + 1, 640, 4096, pv::kBandRunMax}) {
             std::fill(row.begin(), row.end(), kUntouched);
             std::fill(reference.begin(), reference.end(), kUntouched);
-            EXPECT_TRUE(pv::PaintGouraudRunAvx2(row.data() + 1, 1, 2, n, a, b, pv::PixelLookup(1),
-                                                wide))
+            EXPECT_TRUE(
+                pv::PaintGouraudRunAvx2(row.data() + 1, 1, 2, n, a, b, pv::PixelLookup(1), wide))
                 << n;
             pv::FillGouraudSpanReference(reference.data(), 0, 1, 2, n, a, b, pv::PixelLookup(1));
             EXPECT_EQ(row, reference) << n << (wide ? " in 64-pixel blocks" : "");
