@@ -116,10 +116,13 @@ constexpr int32_t kBandRunMax = 32767;
 
 // Paints run pixels 0 to n - 1 from out on (out is pixel xa of row) on AVX2; false, with
 // nothing painted, for runs outside kBandRunMin..kBandRunMax or a lookup that is not one of
-// the two PixelLookup layouts, or without AVX2 (or, for wide blocks, without AVX-512BW and
-// BMI2). With wideBlocks the run is painted 64 pixels a step with AVX-512.
+// the two PixelLookup layouts, or without AVX2.
 bool PaintGouraudRunAvx2(uint8_t *out, int32_t xa, int32_t row, int32_t n, RunColor a, RunColor b,
-                         const uint8_t *lookup, bool wideBlocks = false);
+                         const uint8_t *lookup);
+// The same run 64 pixels a step with AVX-512; false, with nothing painted, for the same runs
+// and lookups or without AVX-512BW, BMI2 and FMA.
+bool PaintGouraudRunAvx512(uint8_t *out, int32_t xa, int32_t row, int32_t n, RunColor a, RunColor b,
+                           const uint8_t *lookup);
 bool CpuHasAvx2();
 
 // The same run painted one pixel at a time straight from the rule; FillGouraudSpan must give

@@ -32,10 +32,6 @@ namespace {
 
 constexpr int32_t kFar = INT32_MAX / 2;  // a crossing that no pixel of a run reaches
 
-alignas(64) constexpr int16_t kLanes32[32] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
-                                              11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
-                                              22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
-
 // The eight palette indices of each band of three channels: entry [b + 1][g + 1][r + 1] holds
 // in byte c the index of levels (r + (c & 1), g + (c >> 1 & 1), b + (c >> 2)), levels beyond
 // 0..5 clamped (bands at -1 or reaching 6 never show those levels).
@@ -181,98 +177,275 @@ inline int32_t ValueAt(int32_t v0, int32_t v1, int32_t n, int32_t k) {
     return d < 0 ? v0 - w : v0 + w;
 }
 
-#define PV_BAND64_TARGET __attribute__((target("avx2,avx512f,avx512bw,bmi2")))
-
-// The eight colours of the current bands, the falling channels' bits flipped, in every 32-byte
-// half of a register.
-PV_BAND64_TARGET inline __m512i BandTable(const BandColors &colors, const BandChannel ch[3],
-                                          __m256i flip) {
-    const __m256i table = _mm256_shuffle_epi8(
-        _mm256_set1_epi64x(
-            static_cast<int64_t>(colors.entry[ch[2].lo + 1][ch[1].lo + 1][ch[0].lo + 1])),
-        flip);
-    return _mm512_maskz_broadcast_i64x4(0xFF, table);
+bool CpuHasWideBands() {
+    static const bool has = __builtin_cpu_supports("avx512f") &&
+                            __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("bmi2") &&
+                            __builtin_cpu_supports("fma");
+    return has;
 }
 
-PV_BAND64_TARGET inline __m512i Thresholds64(const BandChannel &c) {
-    return _mm512_maskz_broadcast_i32x4(0xFFFF, c.thresholds());
+#define PV_WIDE_BAND_TARGET __attribute__((target("avx2,fma,avx512f,avx512bw,bmi2")))
+
+// The 64-pixel painter keeps the crossings of all three channels in one register of sixteen
+// 32-bit lanes: lanes 4 c to 4 c + 3 hold channel c's four column phases, lane 12 + c its
+// expiry, lane 15 nothing.
+constexpr __mmask16 kExpiryLanes = 0x7000;
+
+// For each threshold row and start phase: the lanes' m less the channel's base (see
+// PaintRunWide) when the channel rises and when it falls, and the lowest and highest bias.
+struct WideOffsets {
+    alignas(64) int32_t rising[16] = {};
+    alignas(64) int32_t falling[16] = {};
+    int32_t low = 0, high = 0;
+};
+struct WideOffsetTable {
+    WideOffsets of[4][4];
+    constexpr WideOffsetTable() {
+        for (int row = 0; row < 4; ++row)
+            for (int phase = 0; phase < 4; ++phase) {
+                WideOffsets &o = of[row][phase];
+                o.low = o.high = LevelBias(row, phase);
+                for (int j = 0; j < 4; ++j) {
+                    const int32_t bias = LevelBias(row, phase + j);
+                    o.low = bias < o.low ? bias : o.low;
+                    o.high = bias > o.high ? bias : o.high;
+                    for (int c = 0; c < 3; ++c) {
+                        o.rising[4 * c + j] = -bias;
+                        o.falling[4 * c + j] = bias;
+                    }
+                }
+                for (int c = 0; c < 3; ++c) {
+                    o.rising[12 + c] = 16 - o.high;
+                    o.falling[12 + c] = 16 + o.low;
+                }
+            }
+    }
+};
+constexpr WideOffsetTable kWideOffsets{};
+
+// The channel of each lane, and for channel c the lanes of its four phases repeated over 32
+// 16-bit lanes.
+alignas(64) constexpr int32_t kChannelOfLane[16] = {0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 0, 1, 2, 3};
+struct PhaseLanes {
+    alignas(64) int16_t of[3][32] = {};
+    constexpr PhaseLanes() {
+        for (int c = 0; c < 3; ++c)
+            for (int l = 0; l < 32; ++l) of[c][l] = static_cast<int16_t>(8 * c + (l & 3));
+    }
+};
+constexpr PhaseLanes kPhaseLanes{};
+
+// Channel c's thresholds (crossing less one, saturated to 16 bits) over 32 lanes, lane l for
+// column phase l mod 4. The saturating pack leaves lane 4 c + j in 16-bit lane 8 c + j.
+PV_WIDE_BAND_TARGET inline __m512i WideThresholds(__m512i at, int c) {
+    const __m512i before = _mm512_sub_epi32(at, _mm512_set1_epi32(1));
+    return _mm512_maskz_permutexvar_epi16(~0u, _mm512_load_si512(kPhaseLanes.of[c]),
+                                          _mm512_packs_epi32(before, before));
 }
 
-// The run from pixel 1 on, 64 pixels a step, with AVX-512BW: each comparison gives a mask of 32
-// pixels, two make one of 64, and three masked byte operations turn the masks into the three
-// code bits, the same codes and the same eight colours as the 32-pixel blocks. The bands hold
+// Lane l of the result is lane kChannelOfLane[l] of perChannel.
+PV_WIDE_BAND_TARGET inline __m512i ChannelLanes(__m128i perChannel) {
+    return _mm512_maskz_permutexvar_epi32(0xFFFF, _mm512_load_si512(kChannelOfLane),
+                                          _mm512_maskz_broadcast_i32x4(0xFFFF, perChannel));
+}
+
+// Byte j holds j.
+struct BytePositions {
+    alignas(64) int8_t of[64] = {};
+    constexpr BytePositions() {
+        for (int j = 0; j < 64; ++j) of[j] = static_cast<int8_t>(j);
+    }
+};
+constexpr BytePositions kBytePositionTable{};
+constexpr const int8_t *kBytePositions = kBytePositionTable.of;
+
+PV_WIDE_BAND_TARGET inline __m256i HalfOf(__m512i v, int h) {
+    return h == 0 ? _mm512_maskz_extracti64x4_epi64(0xF, v, 0)
+                  : _mm512_maskz_extracti64x4_epi64(0xF, v, 1);
+}
+
+PV_WIDE_BAND_TARGET inline __m512i JoinHalves(const __m256i half[2]) {
+    return _mm512_maskz_inserti64x4(
+        0xFF, _mm512_maskz_inserti64x4(0xFF, _mm512_setzero_si512(), half[0], 0), half[1], 1);
+}
+
+// The run painted 64 pixels a step: the band painter's rule and codes with AVX-512BW, every
+// channel's crossings found at once. Each comparison gives a mask of 32 pixels, two make one of
+// 64, and three masked byte operations turn the masks into the three code bits. The bands hold
 // up to the first expiry; the stretch up to it ends with one masked store, the channel that
-// expires there moves to its next band, and painting goes on from that pixel. One move is
-// always enough: a channel's next band holds from where its level lo vanishes, which is no
-// later than where lo + 2 appears since the biases of a row lie within 14 of each other, and it
-// holds for at least 16 n / r > 16 pixels.
-PV_BAND64_TARGET void PaintBands64(uint8_t *out, int32_t n, BandChannel ch[3],
-                                   const BandColors &colors, __m256i flip) {
-    const __m512i one = _mm512_set1_epi8(1), two = _mm512_set1_epi8(2), four = _mm512_set1_epi8(4);
-    const __m512i half = _mm512_set1_epi16(32), step = _mm512_set1_epi16(64);
-    const __m512i lanes = _mm512_load_si512(kLanes32);
-    __m512i red = Thresholds64(ch[0]), green = Thresholds64(ch[1]), blue = Thresholds64(ch[2]);
-    __m512i table = BandTable(colors, ch, flip);
-    auto paint = [&](int32_t at, __m512i k0, uint64_t mask) PV_BAND64_TARGET {
-        const __m512i k1 = _mm512_add_epi16(k0, half);
-        const __mmask64 r =
-            _mm512_kunpackd(_mm512_cmpgt_epi16_mask(k1, red), _mm512_cmpgt_epi16_mask(k0, red));
-        const __mmask64 g =
-            _mm512_kunpackd(_mm512_cmpgt_epi16_mask(k1, green), _mm512_cmpgt_epi16_mask(k0, green));
-        const __mmask64 b =
-            _mm512_kunpackd(_mm512_cmpgt_epi16_mask(k1, blue), _mm512_cmpgt_epi16_mask(k0, blue));
-        __m512i code = _mm512_maskz_mov_epi8(r, one);
-        code = _mm512_mask_add_epi8(code, g, code, two);
-        code = _mm512_mask_add_epi8(code, b, code, four);
-        _mm512_mask_storeu_epi8(out + at, mask, _mm512_shuffle_epi8(table, code));
+// expires there moves to its next band, and painting goes on from that pixel, so no block is
+// ever painted from the rule. One move is always enough: a channel's next band holds from where
+// its level lo vanishes, which is no later than where lo + 2 appears since the biases of a row
+// lie within 14 of each other, and it holds for at least 16 n / r > 16 pixels.
+PV_WIDE_BAND_TARGET void PaintRunWide(uint8_t *out, int32_t xa, int32_t row, int32_t n, RunColor a,
+                                      RunColor b, const BandColors &colors, const uint8_t *lookup) {
+    const WideOffsets &offsets = kWideOffsets.of[row & 3][xa & 3];
+    const int32_t v0[3] = {a.red, a.green, a.blue}, v1[3] = {b.red, b.green, b.blue};
+    // Per channel: r = |d|, the band lo and the base from which the lanes' m are offset: for a
+    // rising channel m = 16 (lo + 1) - bias - v0 (16 (lo + 2) - high - v0 at the expiry), for
+    // a falling one m = v0 + bias - 16 (lo + 1) + 1 (v0 - 16 lo + low + 1 at the expiry).
+    int32_t r[4] = {}, lo[3], base[4] = {};
+    uint32_t risingLanes = 0, flatLanes = 0;
+    for (int c = 0; c < 3; ++c) {
+        const int32_t d = v1[c] - v0[c];
+        r[c] = d < 0 ? -d : d;
+        const uint32_t lanes = 0xFu << (4 * c) | 1u << (12 + c);
+        if (d >= 0) {
+            lo[c] = (v0[c] + offsets.low) >> 4;
+            base[c] = 16 * (lo[c] + 1) - v0[c];
+            risingLanes |= lanes;
+        } else {
+            lo[c] = ((v0[c] + offsets.high) >> 4) - 1;
+            base[c] = v0[c] - 16 * (lo[c] + 1) + 1;
+        }
+        if (d == 0) flatLanes |= lanes;
+    }
+    const __m512i m = _mm512_add_epi32(ChannelLanes(_mm_setr_epi32(base[0], base[1], base[2], 0)),
+                                       _mm512_mask_blend_epi32(static_cast<__mmask16>(risingLanes),
+                                                               _mm512_load_si512(offsets.falling),
+                                                               _mm512_load_si512(offsets.rising)));
+    // K(m) = ceil((m n + 1) / r) by the rounded reciprocal (see CrossingsOf) and the steps
+    // 16 n div r = floor(16 n / r + 2^-20) by the same (exact for the same reason), in two
+    // halves of eight doubles; the slacks K r - (m n + 1) and 16 n mod r are exact in double
+    // precision too. Lanes 0 to 7 belong to channels 0, 0, 0, 0, 1, 1, 1, 1, lanes 8 to 15 to
+    // channels 2, 2, 2, 2, 0, 1, 2 and none.
+    const __m512i magnitudeLanes = ChannelLanes(_mm_setr_epi32(r[0], r[1], r[2], 0));
+    const __m512d inverse0 = _mm512_set1_pd(kInverses.of[r[0]]),
+                  inverse1 = _mm512_set1_pd(kInverses.of[r[1]]),
+                  inverse2 = _mm512_set1_pd(kInverses.of[r[2]]);
+    const __m512d inverses[2] = {
+        _mm512_mask_blend_pd(0xF0, inverse0, inverse1),
+        _mm512_mask_mov_pd(_mm512_mask_mov_pd(inverse2, 0x10, inverse0), 0x20, inverse1)};
+    const __m512d length = _mm512_set1_pd(n), sixteenN = _mm512_set1_pd(16.0 * n),
+                  one = _mm512_set1_pd(1.0), less = _mm512_set1_pd(0x1p-20);
+    __m256i atHalf[2], slackHalf[2], stepHalf[2], stepSlackHalf[2];
+    for (int h = 0; h < 2; ++h) {
+        const __m512d magnitude = _mm512_maskz_cvtepi32_pd(0xFF, HalfOf(magnitudeLanes, h));
+        const __m512d dividend =
+            _mm512_fmadd_pd(_mm512_maskz_cvtepi32_pd(0xFF, HalfOf(m, h)), length, one);
+        const __m512d crossing =
+            _mm512_maskz_roundscale_pd(0xFF, _mm512_fmsub_pd(dividend, inverses[h], less),
+                                       _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
+        atHalf[h] = _mm512_maskz_cvtpd_epi32(0xFF, crossing);
+        slackHalf[h] =
+            _mm512_maskz_cvtpd_epi32(0xFF, _mm512_fmsub_pd(crossing, magnitude, dividend));
+        const __m512d step =
+            _mm512_maskz_roundscale_pd(0xFF, _mm512_fmadd_pd(sixteenN, inverses[h], less),
+                                       _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+        stepHalf[h] = _mm512_maskz_cvtpd_epi32(0xFF, step);
+        stepSlackHalf[h] =
+            _mm512_maskz_cvtpd_epi32(0xFF, _mm512_fnmadd_pd(step, magnitude, sixteenN));
+    }
+    __m512i at = JoinHalves(atHalf), slack = JoinHalves(slackHalf);
+    const __m512i stepLanes = JoinHalves(stepHalf), stepSlackLanes = JoinHalves(stepSlackHalf);
+    // A channel with d = 0 never moves: a phase is in the upper level from the start (m <= 0)
+    // or never, and the band never expires.
+    const __mmask16 upper = _mm512_cmpgt_epi32_mask(m, _mm512_setzero_si512()) | kExpiryLanes;
+    at = _mm512_mask_blend_epi32(static_cast<__mmask16>(flatLanes), at,
+                                 _mm512_maskz_mov_epi32(upper, _mm512_set1_epi32(kFar)));
+    // The expiries, their steps and slacks as numbers, from lanes 12 to 14.
+    alignas(64) int32_t atOut[16], slackOut[16], stepOut[16], stepSlackOut[16];
+    _mm512_store_si512(atOut, at);
+    _mm512_store_si512(slackOut, slack);
+    _mm512_store_si512(stepOut, stepLanes);
+    _mm512_store_si512(stepSlackOut, stepSlackLanes);
+    const int32_t *step = stepOut + 12, *stepSlack = stepSlackOut + 12;
+    Crossing expiry[3];
+    for (int c = 0; c < 3; ++c) expiry[c] = {atOut[12 + c], slackOut[12 + c]};
+
+    // A falling channel shows lo + 1 where its comparison is false: its code bit is flipped by
+    // reordering the band's eight colours once, when the band is built.
+    const int flipBits = ((risingLanes & 1) ? 0 : 1) | ((risingLanes & 0x10) ? 0 : 2) |
+                         ((risingLanes & 0x100) ? 0 : 4);
+    const __m256i flip =
+        _mm256_xor_si256(_mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0,
+                                          1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                         _mm256_set1_epi8(static_cast<char>(flipBits)));
+    auto bandTable = [&]() PV_WIDE_BAND_TARGET {
+        const __m256i table = _mm256_shuffle_epi8(
+            _mm256_set1_epi64x(static_cast<int64_t>(colors.entry[lo[2] + 1][lo[1] + 1][lo[0] + 1])),
+            flip);
+        return _mm512_maskz_broadcast_i64x4(0xFF, table);
+    };
+    __m512i thresholds[3] = {WideThresholds(at, 0), WideThresholds(at, 1), WideThresholds(at, 2)};
+    __m512i table = bandTable();
+
+    const __m512i bit0 = _mm512_set1_epi8(1), bit1 = _mm512_set1_epi8(2),
+                  bit2 = _mm512_set1_epi8(4);
+    // A block's comparisons are made in bytes, relative to its first pixel: the thresholds less
+    // that pixel, saturated to 16 bits and packed to bytes with saturation, which keeps every
+    // comparison with the block's positions 0 to 63. The pack of a 4-periodic register with
+    // itself stays 4-periodic.
+    const __m512i positions = _mm512_load_si512(kBytePositions);
+    const __m512i blockStep = _mm512_set1_epi16(64);
+    auto crossed = [&](__m512i threshold, __m512i origin) PV_WIDE_BAND_TARGET {
+        const __m512i relative = _mm512_subs_epi16(threshold, origin);
+        return _mm512_cmpgt_epi8_mask(positions, _mm512_packs_epi16(relative, relative));
+    };
+    auto paint = [&](int32_t start, __m512i origin, uint64_t mask) PV_WIDE_BAND_TARGET {
+        __m512i code = _mm512_maskz_mov_epi8(crossed(thresholds[0], origin), bit0);
+        code = _mm512_mask_add_epi8(code, crossed(thresholds[1], origin), code, bit1);
+        code = _mm512_mask_add_epi8(code, crossed(thresholds[2], origin), code, bit2);
+        _mm512_mask_storeu_epi8(out + start, mask, _mm512_shuffle_epi8(table, code));
     };
     int32_t first = 0;
     for (;;) {
-        int32_t end = ch[0].expiry.at < ch[1].expiry.at ? ch[0].expiry.at : ch[1].expiry.at;
-        end = ch[2].expiry.at < end ? ch[2].expiry.at : end;
+        int32_t end = expiry[0].at < expiry[1].at ? expiry[0].at : expiry[1].at;
+        end = expiry[2].at < end ? expiry[2].at : end;
         end = n < end ? n : end;
         // Blocks start on a multiple of 4, where lane j has column phase j mod 4 as the
         // thresholds do; lanes before first are left alone.
-        int32_t base = first & ~3;
-        uint64_t keep = ~((1ull << (first - base)) - 1);
-        __m512i k0 = _mm512_add_epi16(_mm512_set1_epi16(static_cast<int16_t>(base)), lanes);
-        for (; base + 64 <= end; base += 64, keep = ~0ull) {
-            paint(base, k0, keep);
-            k0 = _mm512_add_epi16(k0, step);
+        int32_t start = first & ~3;
+        uint64_t keep = ~((1ull << (first - start)) - 1);
+        __m512i origin = _mm512_set1_epi16(static_cast<int16_t>(start));
+        for (; start + 64 <= end; start += 64, keep = ~0ull) {
+            paint(start, origin, keep);
+            origin = _mm512_add_epi16(origin, blockStep);
         }
-        if (base < end) paint(base, k0, keep & RowMask(static_cast<uint32_t>(end - base)));
+        if (start < end) paint(start, origin, keep & RowMask(static_cast<uint32_t>(end - start)));
         first = end;
-        if (first >= n) return;
-        if (ch[0].expiry.at <= first) {
-            MoveBand(ch[0]);
-            red = Thresholds64(ch[0]);
+        if (first >= n) break;
+        for (int c = 0; c < 3; ++c) {
+            if (expiry[c].at > first) continue;
+            lo[c] += (risingLanes >> (4 * c)) & 1 ? 1 : -1;
+            expiry[c].at += step[c];
+            expiry[c].slack -= stepSlack[c];
+            if (expiry[c].slack < 0) {
+                expiry[c].slack += r[c];
+                expiry[c].at += 1;
+            }
+            const __mmask16 phases = static_cast<__mmask16>(0xFu << (4 * c));
+            at = _mm512_mask_add_epi32(at, phases, at, stepLanes);
+            slack = _mm512_mask_sub_epi32(slack, phases, slack, stepSlackLanes);
+            const __mmask16 wrapped =
+                _mm512_mask_cmplt_epi32_mask(phases, slack, _mm512_setzero_si512());
+            slack = _mm512_mask_add_epi32(slack, wrapped, slack, magnitudeLanes);
+            at = _mm512_mask_add_epi32(at, wrapped, at, _mm512_set1_epi32(1));
+            thresholds[c] = WideThresholds(at, c);
         }
-        if (ch[1].expiry.at <= first) {
-            MoveBand(ch[1]);
-            green = Thresholds64(ch[1]);
-        }
-        if (ch[2].expiry.at <= first) {
-            MoveBand(ch[2]);
-            blue = Thresholds64(ch[2]);
-        }
-        table = BandTable(colors, ch, flip);
+        table = bandTable();
     }
-}
-
-bool CpuHasAvx512BwBmi2() {
-    static const bool has = __builtin_cpu_supports("avx512f") &&
-                            __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("bmi2");
-    return has;
+    // Pixel 0 is the one place where K(0) = 1 differs from the rule's w(0) = 0.
+    out[0] = DitheredPixel(a.red, a.green, a.blue, LevelBias(row, xa), lookup);
 }
 
 }  // namespace
 
+bool PaintGouraudRunAvx512(uint8_t *out, int32_t xa, int32_t row, int32_t n, RunColor a, RunColor b,
+                           const uint8_t *lookup) {
+    const BandColors *colors = BandColorsOf(lookup);
+    if (colors == nullptr || n <= kBandRunMin || n > kBandRunMax || !CpuHasWideBands()) {
+        return false;
+    }
+    PaintRunWide(out, xa, row, n, a, b, *colors, lookup);
+    return true;
+}
+
 __attribute__((target("avx2"))) bool PaintGouraudRunAvx2(uint8_t *out, int32_t xa, int32_t row,
                                                          int32_t n, RunColor a, RunColor b,
-                                                         const uint8_t *lookup, bool wideBlocks) {
+                                                         const uint8_t *lookup) {
     const BandColors *colors = BandColorsOf(lookup);
     if (colors == nullptr || n <= kBandRunMin || n > kBandRunMax) return false;
-    if (wideBlocks && !CpuHasAvx512BwBmi2()) return false;
     int32_t bias[4];
     for (int j = 0; j < 4; ++j) bias[j] = LevelBias(row, xa + j);
     int32_t low = bias[0], high = bias[0];
@@ -296,11 +469,6 @@ __attribute__((target("avx2"))) bool PaintGouraudRunAvx2(uint8_t *out, int32_t x
     const __m256i lanes = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m256i half = _mm256_set1_epi16(16), blockStep = _mm256_set1_epi16(32);
 
-    if (wideBlocks) {
-        PaintBands64(out, n, ch, *colors, flip);
-        out[0] = DitheredPixel(a.red, a.green, a.blue, bias[0], lookup);
-        return true;
-    }
     int32_t first = 0;
     while (first < n) {
         const int32_t last = first + 31 < n ? first + 31 : n - 1;
@@ -370,8 +538,13 @@ bool CpuHasAvx2() {
 
 #else
 
-bool PaintGouraudRunAvx2(uint8_t *, int32_t, int32_t, int32_t, RunColor, RunColor, const uint8_t *,
-                         bool) {
+bool PaintGouraudRunAvx2(uint8_t *, int32_t, int32_t, int32_t, RunColor, RunColor,
+                         const uint8_t *) {
+    return false;
+}
+
+bool PaintGouraudRunAvx512(uint8_t *, int32_t, int32_t, int32_t, RunColor, RunColor,
+                           const uint8_t *) {
     return false;
 }
 

@@ -292,7 +292,7 @@ void PaintRun(GouraudPath path, uint8_t *rowStart, int32_t xa, int32_t row, int3
             PaintGouraudRowsAvx512(rowStart, 0, row, 1, &start, &end, lookup);
             return;
         }
-        if (PaintGouraudRunAvx2(rowStart + xa, xa, row, n, a, b, lookup, true)) return;
+        if (PaintGouraudRunAvx512(rowStart + xa, xa, row, n, a, b, lookup)) return;
         path = GouraudPath::Avx2;
     }
     if (n > kLaneRun) {

@@ -92,8 +92,8 @@ PV_WIDE_TARGET void PaintGouraudRowsAvx512(uint8_t *rowStart, ptrdiff_t stride, 
         const GouraudEnd &b = leftward ? down[i] : up[i];
         const int32_t xa = a.x, n = b.x - a.x + 1;
         if (n > kShortCount) {
-            if (!PaintGouraudRunAvx2(rowStart + xa, xa, row, n, RunColor{a.red, a.green, a.blue},
-                                     RunColor{b.red, b.green, b.blue}, lookup, true)) {
+            if (!PaintGouraudRunAvx512(rowStart + xa, xa, row, n, RunColor{a.red, a.green, a.blue},
+                                       RunColor{b.red, b.green, b.blue}, lookup)) {
                 FillGouraudRowOn(GouraudPath::Avx2, rowStart, row, xa, b.x, PackChannels(a),
                                  PackChannels(b), lookup);
             }

@@ -109,40 +109,43 @@ TEST(GouraudPaths, EveryPathPaintsTheRuleExactly) {
     }
 }
 
-// The band painter must take every long run it is given (so that the test above exercises it
-// rather than the lane painter behind it), paint it as the rule does up to the longest, whose
-// pixel positions fill 16 bits, and refuse the others untouched; in 32- and in 64-pixel blocks.
-TEST(GouraudPaths, BandPainterTakesExactlyTheLongRuns) {
-    if (!pv::CpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+// The band painters must take every long run they are given (so that the test above exercises
+// them rather than the lane painter behind them), paint it as the rule does up to the longest,
+// whose pixel positions fill 16 bits, and refuse the others untouched.
+TEST(GouraudPaths, BandPaintersTakeExactlyTheLongRuns) {
+    using Painter =
+        bool (*)(uint8_t *, int32_t, int32_t, int32_t, pv::RunColor, pv::RunColor, const uint8_t *);
+    const struct {
+        const char *name;
+        Painter paint;
+    } painters[] = {{"32-pixel blocks", pv::PaintGouraudRunAvx2},
+                    {"64-pixel blocks", pv::PaintGouraudRunAvx512}};
     const pv::RunColor a{3, 40, 80}, b{80, 41, 0};
-    std::vector<uint8_t> reference(40000, kUntouched);
-    for (const bool wide : {false, true}) {
-        std::vector<uint8_t> row(40000, kUntouched);
-        if (wide &&
-            !pv::PaintGouraudRunAvx2(row.data(), 0, 0, 640, a, b, pv::PixelLookup(0), true)) {
-            continue;  // no AVX-512BW: the wide blocks refuse every run
-        }
+    std::vector<uint8_t> row(40000), reference(40000);
+    int taken = 0;
+    for (const auto &painter : painters) {
+        if (!painter.paint(row.data(), 0, 0, 640, a, b, pv::PixelLookup(0))) continue;  // CPU
+        ++taken;
         std::fill(row.begin(), row.end(), kUntouched);
         for (const int n : {1, 50, pv::kBandRunMin}) {
-            EXPECT_FALSE(
-                pv::PaintGouraudRunAvx2(row.data(), 0, 0, n, a, b, pv::PixelLookup(0), wide))
-                << n;
+            EXPECT_FALSE(painter.paint(row.data(), 0, 0, n, a, b, pv::PixelLookup(0)))
+                << painter.name << ", " << n;
         }
-        EXPECT_EQ(std::count(row.begin(), row.end(), kUntouched), 40000);
+        EXPECT_FALSE(
+            painter.paint(row.data(), 0, 0, pv::kBandRunMax + 1, a, b, pv::PixelLookup(0)));
+        const uint8_t other[512] = {};
+        EXPECT_FALSE(painter.paint(row.data(), 0, 0, 640, a, b, other));
+        EXPECT_EQ(std::count(row.begin(), row.end(), kUntouched), 40000) << painter.name;
         for (const int n : {pv::kBandRunMin + 1, 640, 4096, pv::kBandRunMax}) {
             std::fill(row.begin(), row.end(), kUntouched);
             std::fill(reference.begin(), reference.end(), kUntouched);
-            EXPECT_TRUE(
-                pv::PaintGouraudRunAvx2(row.data() + 1, 1, 2, n, a, b, pv::PixelLookup(1), wide))
-                << n;
+            EXPECT_TRUE(painter.paint(row.data() + 1, 1, 2, n, a, b, pv::PixelLookup(1)))
+                << painter.name << ", " << n;
             pv::FillGouraudSpanReference(reference.data(), 0, 1, 2, n, a, b, pv::PixelLookup(1));
-            EXPECT_EQ(row, reference) << n << (wide ? " in 64-pixel blocks" : "");
+            EXPECT_EQ(row, reference) << painter.name << ", " << n;
         }
-        EXPECT_FALSE(pv::PaintGouraudRunAvx2(row.data(), 0, 0, pv::kBandRunMax + 1, a, b,
-                                             pv::PixelLookup(0), wide));
-        const uint8_t other[512] = {};
-        EXPECT_FALSE(pv::PaintGouraudRunAvx2(row.data(), 0, 0, 640, a, b, other, wide));
     }
+    if (taken == 0) GTEST_SKIP() << "no AVX2 on this processor";
 }
 
 // Short runs are set by overlapping word stores: every length to 130 at every alignment sets
