@@ -1,4 +1,5 @@
 // DIB sections: row layout, refused descriptions, zero-filled pixels and injected faults.
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -11,7 +12,7 @@ using pvtest::DibInfo;
 
 class DibSectionTest : public pvtest::PlatformTest {};
 
-TEST_F(DibSectionTest, RowsAreWholeWordsAndPixelsStartZero) {
+TEST_F(DibSectionTest, RowsAreWholeWordsAndPixelsStartZeroOnACacheLine) {
     struct Case {
         int width, bitCount, stride;
     };
@@ -27,8 +28,10 @@ TEST_F(DibSectionTest, RowsAreWholeWordsAndPixelsStartZero) {
         auto *object = static_cast<platform::Bitmap *>(platform::LiveObject(bitmap));
         EXPECT_EQ(object->stride, c.stride);
         EXPECT_EQ(object->storage.size(), static_cast<size_t>(3 * c.stride));
-        EXPECT_EQ(std::vector<uint8_t>(object->storage.size(), 0), object->storage);
+        EXPECT_EQ(std::count(object->storage.begin(), object->storage.end(), 0),
+                  static_cast<ptrdiff_t>(object->storage.size()));
         EXPECT_EQ(bits, object->storage.data());
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(bits) % 64, 0u);  // whole cache lines
         EXPECT_TRUE(DeleteObject(bitmap));
     }
 }
