@@ -184,7 +184,7 @@ bool CpuHasWideBands() {
     return has;
 }
 
-#define PV_WIDE_BAND_TARGET __attribute__((target("avx2,fma,avx512f,avx512bw,bmi2")))
+#define PV_WIDE_BAND_TARGET __attribute__((target("avx2,fma,avx512f,avx512bw,avx512vl,bmi2")))
 
 // The 64-pixel painter keeps the crossings of all three channels in one register of sixteen
 // 32-bit lanes: lanes 4 c to 4 c + 3 hold channel c's four column phases, lane 12 + c its
@@ -306,9 +306,10 @@ PV_WIDE_BAND_TARGET void PaintRunWide(uint8_t *out, int32_t xa, int32_t row, int
                                                                _mm512_load_si512(offsets.rising)));
     // K(m) = ceil((m n + 1) / r) by the rounded reciprocal (see CrossingsOf) and the steps
     // 16 n div r = floor(16 n / r + 2^-20) by the same (exact for the same reason), in two
-    // halves of eight doubles; the slacks K r - (m n + 1) and 16 n mod r are exact in double
-    // precision too. Lanes 0 to 7 belong to channels 0, 0, 0, 0, 1, 1, 1, 1, lanes 8 to 15 to
-    // channels 2, 2, 2, 2, 0, 1, 2 and none.
+    // halves of eight doubles converted with the rounding they need; the slacks
+    // K r - (m n + 1) and 16 n mod r in integers, off the way to the first block. Lanes 0 to 7
+    // belong to channels 0, 0, 0, 0, 1, 1, 1, 1, lanes 8 to 15 to channels 2, 2, 2, 2, 0, 1, 2
+    // and none.
     const __m512i magnitudeLanes = ChannelLanes(_mm_setr_epi32(r[0], r[1], r[2], 0));
     const __m512d inverse0 = _mm512_set1_pd(kInverses.of[r[0]]),
                   inverse1 = _mm512_set1_pd(kInverses.of[r[1]]),
@@ -318,31 +319,33 @@ PV_WIDE_BAND_TARGET void PaintRunWide(uint8_t *out, int32_t xa, int32_t row, int
         _mm512_mask_mov_pd(_mm512_mask_mov_pd(inverse2, 0x10, inverse0), 0x20, inverse1)};
     const __m512d length = _mm512_set1_pd(n), sixteenN = _mm512_set1_pd(16.0 * n),
                   one = _mm512_set1_pd(1.0), less = _mm512_set1_pd(0x1p-20);
-    __m256i atHalf[2], slackHalf[2], stepHalf[2], stepSlackHalf[2];
+    __m256i atHalf[2], stepHalf[2];
     for (int h = 0; h < 2; ++h) {
-        const __m512d magnitude = _mm512_maskz_cvtepi32_pd(0xFF, HalfOf(magnitudeLanes, h));
         const __m512d dividend =
             _mm512_fmadd_pd(_mm512_maskz_cvtepi32_pd(0xFF, HalfOf(m, h)), length, one);
-        const __m512d crossing =
-            _mm512_maskz_roundscale_pd(0xFF, _mm512_fmsub_pd(dividend, inverses[h], less),
-                                       _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
-        atHalf[h] = _mm512_maskz_cvtpd_epi32(0xFF, crossing);
-        slackHalf[h] =
-            _mm512_maskz_cvtpd_epi32(0xFF, _mm512_fmsub_pd(crossing, magnitude, dividend));
-        const __m512d step =
-            _mm512_maskz_roundscale_pd(0xFF, _mm512_fmadd_pd(sixteenN, inverses[h], less),
-                                       _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
-        stepHalf[h] = _mm512_maskz_cvtpd_epi32(0xFF, step);
-        stepSlackHalf[h] =
-            _mm512_maskz_cvtpd_epi32(0xFF, _mm512_fnmadd_pd(step, magnitude, sixteenN));
+        atHalf[h] =
+            _mm512_maskz_cvt_roundpd_epi32(0xFF, _mm512_fmsub_pd(dividend, inverses[h], less),
+                                           _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
+        stepHalf[h] =
+            _mm512_maskz_cvt_roundpd_epi32(0xFF, _mm512_fmadd_pd(sixteenN, inverses[h], less),
+                                           _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
     }
-    __m512i at = JoinHalves(atHalf), slack = JoinHalves(slackHalf);
-    const __m512i stepLanes = JoinHalves(stepHalf), stepSlackLanes = JoinHalves(stepSlackHalf);
     // A channel with d = 0 never moves: a phase is in the upper level from the start (m <= 0)
     // or never, and the band never expires.
     const __mmask16 upper = _mm512_cmpgt_epi32_mask(m, _mm512_setzero_si512()) | kExpiryLanes;
-    at = _mm512_mask_blend_epi32(static_cast<__mmask16>(flatLanes), at,
-                                 _mm512_maskz_mov_epi32(upper, _mm512_set1_epi32(kFar)));
+    const __m256i never = _mm256_set1_epi32(kFar);
+    for (int h = 0; h < 2; ++h) {
+        atHalf[h] = _mm256_mask_blend_epi32(
+            static_cast<__mmask8>(flatLanes >> (8 * h)), atHalf[h],
+            _mm256_maskz_mov_epi32(static_cast<__mmask8>(upper >> (8 * h)), never));
+    }
+    __m512i at = JoinHalves(atHalf);
+    const __m512i stepLanes = JoinHalves(stepHalf);
+    const __m512i dividend =
+        _mm512_add_epi32(_mm512_mullo_epi32(m, _mm512_set1_epi32(n)), _mm512_set1_epi32(1));
+    __m512i slack = _mm512_sub_epi32(_mm512_mullo_epi32(at, magnitudeLanes), dividend);
+    const __m512i stepSlackLanes =
+        _mm512_sub_epi32(_mm512_set1_epi32(16 * n), _mm512_mullo_epi32(stepLanes, magnitudeLanes));
     // The expiries, their steps and slacks as numbers, from lanes 12 to 14.
     alignas(64) int32_t atOut[16], slackOut[16], stepOut[16], stepSlackOut[16];
     _mm512_store_si512(atOut, at);
@@ -367,7 +370,17 @@ PV_WIDE_BAND_TARGET void PaintRunWide(uint8_t *out, int32_t xa, int32_t row, int
             flip);
         return _mm512_maskz_broadcast_i64x4(0xFF, table);
     };
-    __m512i thresholds[3] = {WideThresholds(at, 0), WideThresholds(at, 1), WideThresholds(at, 2)};
+    // The first thresholds straight from the halves, the sooner to paint: each channel's four
+    // 16-bit thresholds are one quadword, repeated.
+    const __m256i one32 = _mm256_set1_epi32(1);
+    const __m256i packedLow =
+        _mm256_packs_epi32(_mm256_sub_epi32(atHalf[0], one32), _mm256_sub_epi32(atHalf[0], one32));
+    const __m256i packedHigh =
+        _mm256_packs_epi32(_mm256_sub_epi32(atHalf[1], one32), _mm256_sub_epi32(atHalf[1], one32));
+    __m512i thresholds[3] = {
+        _mm512_maskz_broadcastq_epi64(0xFF, _mm256_castsi256_si128(packedLow)),
+        _mm512_maskz_broadcastq_epi64(0xFF, _mm256_extracti128_si256(packedLow, 1)),
+        _mm512_maskz_broadcastq_epi64(0xFF, _mm256_castsi256_si128(packedHigh))};
     __m512i table = bandTable();
 
     const __m512i bit0 = _mm512_set1_epi8(1), bit1 = _mm512_set1_epi8(2),
