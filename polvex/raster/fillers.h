@@ -120,9 +120,16 @@ constexpr int32_t kBandRunMax = 32767;
 bool PaintGouraudRunAvx2(uint8_t *out, int32_t xa, int32_t row, int32_t n, RunColor a, RunColor b,
                          const uint8_t *lookup);
 // The same run 64 pixels a step with AVX-512; false, with nothing painted, for the same runs
-// and lookups or without AVX-512BW, BMI2 and FMA.
+// and lookups or without AVX-512BW, AVX-512VL, BMI2 and FMA.
 bool PaintGouraudRunAvx512(uint8_t *out, int32_t xa, int32_t row, int32_t n, RunColor a, RunColor b,
                            const uint8_t *lookup);
+// PaintGouraudRunAvx512 on rows consecutive rows from rowStart (buffer row row) on, the run of
+// row i from down[i] to up[i] (either order), each longer than kBandRunMin and at most
+// kBandRunMax pixels. false, with nothing painted, for a lookup that is not one of the two
+// layouts or without the instructions.
+bool PaintGouraudLongRowsAvx512(uint8_t *rowStart, ptrdiff_t stride, int32_t row, int32_t rows,
+                                const GouraudEnd *down, const GouraudEnd *up,
+                                const uint8_t *lookup);
 bool CpuHasAvx2();
 
 // The same run painted one pixel at a time straight from the rule; FillGouraudSpan must give

@@ -269,22 +269,32 @@ PV_WIDE_BAND_TARGET inline __m512i JoinHalves(const __m256i half[2]) {
         0xFF, _mm512_maskz_inserti64x4(0xFF, _mm512_setzero_si512(), half[0], 0), half[1], 1);
 }
 
-// The run painted 64 pixels a step: the band painter's rule and codes with AVX-512BW, every
-// channel's crossings found at once. Each comparison gives a mask of 32 pixels, two make one of
-// 64, and three masked byte operations turn the masks into the three code bits. The bands hold
-// up to the first expiry; the stretch up to it ends with one masked store, the channel that
-// expires there moves to its next band, and painting goes on from that pixel, so no block is
-// ever painted from the rule. One move is always enough: a channel's next band holds from where
-// its level lo vanishes, which is no later than where lo + 2 appears since the biases of a row
-// lie within 14 of each other, and it holds for at least 16 n / r > 16 pixels.
-PV_WIDE_BAND_TARGET void PaintRunWide(uint8_t *out, int32_t xa, int32_t row, int32_t n, RunColor a,
-                                      RunColor b, const BandColors &colors, const uint8_t *lookup) {
+// A run set up to be painted 64 pixels a step: the band painter's rule and codes with
+// AVX-512BW, every channel's crossings found at once (lanes 4 c to 4 c + 3 and 12 + c of at
+// and slack, with each lane's step, step slack and |d|).
+struct WideRun {
+    __m512i at, slack, stepLanes, stepSlackLanes, magnitudeLanes;
+    __m512i thresholds[3];  // each channel's crossings less one, 16 bits, lane l for phase l mod 4
+    __m256i flip;
+    const BandColors *colors;
+    uint8_t *out;
+    int32_t n;
+    int32_t r[4], lo[3], step[3], stepSlack[3];
+    Crossing expiry[3];
+    uint32_t risingLanes;
+    uint8_t firstPixel;  // pixel 0 from the rule
+};
+
+PV_WIDE_BAND_TARGET __attribute__((always_inline)) inline void StartWideRun(
+    WideRun &w, uint8_t *out, int32_t xa, int32_t row, int32_t n, RunColor a, RunColor b,
+    const BandColors &colors, const uint8_t *lookup) {
     const WideOffsets &offsets = kWideOffsets.of[row & 3][xa & 3];
     const int32_t v0[3] = {a.red, a.green, a.blue}, v1[3] = {b.red, b.green, b.blue};
     // Per channel: r = |d|, the band lo and the base from which the lanes' m are offset: for a
     // rising channel m = 16 (lo + 1) - bias - v0 (16 (lo + 2) - high - v0 at the expiry), for
     // a falling one m = v0 + bias - 16 (lo + 1) + 1 (v0 - 16 lo + low + 1 at the expiry).
-    int32_t r[4] = {}, lo[3], base[4] = {};
+    int32_t *r = w.r, *lo = w.lo, base[4] = {};
+    r[3] = 0;
     uint32_t risingLanes = 0, flatLanes = 0;
     for (int c = 0; c < 3; ++c) {
         const int32_t d = v1[c] - v0[c];
@@ -310,7 +320,7 @@ PV_WIDE_BAND_TARGET void PaintRunWide(uint8_t *out, int32_t xa, int32_t row, int
     // K r - (m n + 1) and 16 n mod r in integers, off the way to the first block. Lanes 0 to 7
     // belong to channels 0, 0, 0, 0, 1, 1, 1, 1, lanes 8 to 15 to channels 2, 2, 2, 2, 0, 1, 2
     // and none.
-    const __m512i magnitudeLanes = ChannelLanes(_mm_setr_epi32(r[0], r[1], r[2], 0));
+    w.magnitudeLanes = ChannelLanes(_mm_setr_epi32(r[0], r[1], r[2], 0));
     const __m512d inverse0 = _mm512_set1_pd(kInverses.of[r[0]]),
                   inverse1 = _mm512_set1_pd(kInverses.of[r[1]]),
                   inverse2 = _mm512_set1_pd(kInverses.of[r[2]]);
@@ -339,37 +349,33 @@ PV_WIDE_BAND_TARGET void PaintRunWide(uint8_t *out, int32_t xa, int32_t row, int
             static_cast<__mmask8>(flatLanes >> (8 * h)), atHalf[h],
             _mm256_maskz_mov_epi32(static_cast<__mmask8>(upper >> (8 * h)), never));
     }
-    __m512i at = JoinHalves(atHalf);
-    const __m512i stepLanes = JoinHalves(stepHalf);
+    w.at = JoinHalves(atHalf);
+    w.stepLanes = JoinHalves(stepHalf);
     const __m512i dividend =
         _mm512_add_epi32(_mm512_mullo_epi32(m, _mm512_set1_epi32(n)), _mm512_set1_epi32(1));
-    __m512i slack = _mm512_sub_epi32(_mm512_mullo_epi32(at, magnitudeLanes), dividend);
-    const __m512i stepSlackLanes =
-        _mm512_sub_epi32(_mm512_set1_epi32(16 * n), _mm512_mullo_epi32(stepLanes, magnitudeLanes));
+    w.slack = _mm512_sub_epi32(_mm512_mullo_epi32(w.at, w.magnitudeLanes), dividend);
+    w.stepSlackLanes = _mm512_sub_epi32(_mm512_set1_epi32(16 * n),
+                                        _mm512_mullo_epi32(w.stepLanes, w.magnitudeLanes));
     // The expiries, their steps and slacks as numbers, from lanes 12 to 14.
     alignas(64) int32_t atOut[16], slackOut[16], stepOut[16], stepSlackOut[16];
-    _mm512_store_si512(atOut, at);
-    _mm512_store_si512(slackOut, slack);
-    _mm512_store_si512(stepOut, stepLanes);
-    _mm512_store_si512(stepSlackOut, stepSlackLanes);
-    const int32_t *step = stepOut + 12, *stepSlack = stepSlackOut + 12;
-    Crossing expiry[3];
-    for (int c = 0; c < 3; ++c) expiry[c] = {atOut[12 + c], slackOut[12 + c]};
+    _mm512_store_si512(atOut, w.at);
+    _mm512_store_si512(slackOut, w.slack);
+    _mm512_store_si512(stepOut, w.stepLanes);
+    _mm512_store_si512(stepSlackOut, w.stepSlackLanes);
+    for (int c = 0; c < 3; ++c) {
+        w.expiry[c] = {atOut[12 + c], slackOut[12 + c]};
+        w.step[c] = stepOut[12 + c];
+        w.stepSlack[c] = stepSlackOut[12 + c];
+    }
 
     // A falling channel shows lo + 1 where its comparison is false: its code bit is flipped by
     // reordering the band's eight colours once, when the band is built.
     const int flipBits = ((risingLanes & 1) ? 0 : 1) | ((risingLanes & 0x10) ? 0 : 2) |
                          ((risingLanes & 0x100) ? 0 : 4);
-    const __m256i flip =
+    w.flip =
         _mm256_xor_si256(_mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0,
                                           1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
                          _mm256_set1_epi8(static_cast<char>(flipBits)));
-    auto bandTable = [&]() PV_WIDE_BAND_TARGET {
-        const __m256i table = _mm256_shuffle_epi8(
-            _mm256_set1_epi64x(static_cast<int64_t>(colors.entry[lo[2] + 1][lo[1] + 1][lo[0] + 1])),
-            flip);
-        return _mm512_maskz_broadcast_i64x4(0xFF, table);
-    };
     // The first thresholds straight from the halves, the sooner to paint: each channel's four
     // 16-bit thresholds are one quadword, repeated.
     const __m256i one32 = _mm256_set1_epi32(1);
@@ -377,12 +383,36 @@ PV_WIDE_BAND_TARGET void PaintRunWide(uint8_t *out, int32_t xa, int32_t row, int
         _mm256_packs_epi32(_mm256_sub_epi32(atHalf[0], one32), _mm256_sub_epi32(atHalf[0], one32));
     const __m256i packedHigh =
         _mm256_packs_epi32(_mm256_sub_epi32(atHalf[1], one32), _mm256_sub_epi32(atHalf[1], one32));
-    __m512i thresholds[3] = {
-        _mm512_maskz_broadcastq_epi64(0xFF, _mm256_castsi256_si128(packedLow)),
-        _mm512_maskz_broadcastq_epi64(0xFF, _mm256_extracti128_si256(packedLow, 1)),
-        _mm512_maskz_broadcastq_epi64(0xFF, _mm256_castsi256_si128(packedHigh))};
-    __m512i table = bandTable();
+    w.thresholds[0] = _mm512_maskz_broadcastq_epi64(0xFF, _mm256_castsi256_si128(packedLow));
+    w.thresholds[1] = _mm512_maskz_broadcastq_epi64(0xFF, _mm256_extracti128_si256(packedLow, 1));
+    w.thresholds[2] = _mm512_maskz_broadcastq_epi64(0xFF, _mm256_castsi256_si128(packedHigh));
+    w.risingLanes = risingLanes;
+    w.colors = &colors;
+    w.out = out;
+    w.n = n;
+    // Pixel 0 is the one place where K(0) = 1 differs from the rule's w(0) = 0.
+    w.firstPixel = DitheredPixel(a.red, a.green, a.blue, LevelBias(row, xa), lookup);
+}
 
+// The eight colours of the run's current bands in every 32-byte half of a register.
+PV_WIDE_BAND_TARGET inline __m512i WideBandTable(const WideRun &w) {
+    const __m256i table = _mm256_shuffle_epi8(
+        _mm256_set1_epi64x(
+            static_cast<int64_t>(w.colors->entry[w.lo[2] + 1][w.lo[1] + 1][w.lo[0] + 1])),
+        w.flip);
+    return _mm512_maskz_broadcast_i64x4(0xFF, table);
+}
+
+// Paints a started run. The bands hold up to the first expiry; the stretch up to it ends with
+// one masked store, the channel that expires there moves to its next band, and painting goes
+// on from that pixel, so no block is ever painted from the rule. One move is always enough: a
+// channel's next band holds from where its level lo vanishes, which is no later than where
+// lo + 2 appears since the biases of a row lie within 14 of each other, and it holds for at
+// least 16 n / r > 16 pixels.
+PV_WIDE_BAND_TARGET __attribute__((always_inline)) inline void PaintWideRun(WideRun &w) {
+    uint8_t *const out = w.out;
+    const int32_t n = w.n;
+    __m512i table = WideBandTable(w);
     const __m512i bit0 = _mm512_set1_epi8(1), bit1 = _mm512_set1_epi8(2),
                   bit2 = _mm512_set1_epi8(4);
     // A block's comparisons are made in bytes, relative to its first pixel: the thresholds less
@@ -396,15 +426,15 @@ PV_WIDE_BAND_TARGET void PaintRunWide(uint8_t *out, int32_t xa, int32_t row, int
         return _mm512_cmpgt_epi8_mask(positions, _mm512_packs_epi16(relative, relative));
     };
     auto paint = [&](int32_t start, __m512i origin, uint64_t mask) PV_WIDE_BAND_TARGET {
-        __m512i code = _mm512_maskz_mov_epi8(crossed(thresholds[0], origin), bit0);
-        code = _mm512_mask_add_epi8(code, crossed(thresholds[1], origin), code, bit1);
-        code = _mm512_mask_add_epi8(code, crossed(thresholds[2], origin), code, bit2);
+        __m512i code = _mm512_maskz_mov_epi8(crossed(w.thresholds[0], origin), bit0);
+        code = _mm512_mask_add_epi8(code, crossed(w.thresholds[1], origin), code, bit1);
+        code = _mm512_mask_add_epi8(code, crossed(w.thresholds[2], origin), code, bit2);
         _mm512_mask_storeu_epi8(out + start, mask, _mm512_shuffle_epi8(table, code));
     };
     int32_t first = 0;
     for (;;) {
-        int32_t end = expiry[0].at < expiry[1].at ? expiry[0].at : expiry[1].at;
-        end = expiry[2].at < end ? expiry[2].at : end;
+        int32_t end = w.expiry[0].at < w.expiry[1].at ? w.expiry[0].at : w.expiry[1].at;
+        end = w.expiry[2].at < end ? w.expiry[2].at : end;
         end = n < end ? n : end;
         // Blocks start on a multiple of 4, where lane j has column phase j mod 4 as the
         // thresholds do; lanes before first are left alone.
@@ -419,27 +449,55 @@ PV_WIDE_BAND_TARGET void PaintRunWide(uint8_t *out, int32_t xa, int32_t row, int
         first = end;
         if (first >= n) break;
         for (int c = 0; c < 3; ++c) {
-            if (expiry[c].at > first) continue;
-            lo[c] += (risingLanes >> (4 * c)) & 1 ? 1 : -1;
-            expiry[c].at += step[c];
-            expiry[c].slack -= stepSlack[c];
-            if (expiry[c].slack < 0) {
-                expiry[c].slack += r[c];
-                expiry[c].at += 1;
+            if (w.expiry[c].at > first) continue;
+            w.lo[c] += (w.risingLanes >> (4 * c)) & 1 ? 1 : -1;
+            w.expiry[c].at += w.step[c];
+            w.expiry[c].slack -= w.stepSlack[c];
+            if (w.expiry[c].slack < 0) {
+                w.expiry[c].slack += w.r[c];
+                w.expiry[c].at += 1;
             }
             const __mmask16 phases = static_cast<__mmask16>(0xFu << (4 * c));
-            at = _mm512_mask_add_epi32(at, phases, at, stepLanes);
-            slack = _mm512_mask_sub_epi32(slack, phases, slack, stepSlackLanes);
+            w.at = _mm512_mask_add_epi32(w.at, phases, w.at, w.stepLanes);
+            w.slack = _mm512_mask_sub_epi32(w.slack, phases, w.slack, w.stepSlackLanes);
             const __mmask16 wrapped =
-                _mm512_mask_cmplt_epi32_mask(phases, slack, _mm512_setzero_si512());
-            slack = _mm512_mask_add_epi32(slack, wrapped, slack, magnitudeLanes);
-            at = _mm512_mask_add_epi32(at, wrapped, at, _mm512_set1_epi32(1));
-            thresholds[c] = WideThresholds(at, c);
+                _mm512_mask_cmplt_epi32_mask(phases, w.slack, _mm512_setzero_si512());
+            w.slack = _mm512_mask_add_epi32(w.slack, wrapped, w.slack, w.magnitudeLanes);
+            w.at = _mm512_mask_add_epi32(w.at, wrapped, w.at, _mm512_set1_epi32(1));
+            w.thresholds[c] = WideThresholds(w.at, c);
         }
-        table = bandTable();
+        table = WideBandTable(w);
     }
-    // Pixel 0 is the one place where K(0) = 1 differs from the rule's w(0) = 0.
-    out[0] = DitheredPixel(a.red, a.green, a.blue, LevelBias(row, xa), lookup);
+    out[0] = w.firstPixel;
+}
+
+PV_WIDE_BAND_TARGET void PaintRunWide(uint8_t *out, int32_t xa, int32_t row, int32_t n, RunColor a,
+                                      RunColor b, const BandColors &colors, const uint8_t *lookup) {
+    WideRun w;
+    StartWideRun(w, out, xa, row, n, a, b, colors, lookup);
+    PaintWideRun(w);
+}
+
+// Rows of long runs in one call: the constants stay in registers from row to row, and a row's
+// set-up starts without a call and a check per row. (Two rows set up side by side, or the next
+// row set up before the current one is painted, were slower: the runs' state no longer fits in
+// registers.)
+PV_WIDE_BAND_TARGET void PaintRowsWide(uint8_t *rowStart, ptrdiff_t stride, int32_t row,
+                                       int32_t rows, const GouraudEnd *down, const GouraudEnd *up,
+                                       const BandColors &colors, const uint8_t *lookup) {
+    auto start = [&](WideRun &w, int32_t i) PV_WIDE_BAND_TARGET {
+        const bool leftward = up[i].x < down[i].x;
+        const GouraudEnd &a = leftward ? up[i] : down[i];
+        const GouraudEnd &b = leftward ? down[i] : up[i];
+        StartWideRun(w, rowStart + i * stride + a.x, a.x, row + i, b.x - a.x + 1,
+                     RunColor{a.red, a.green, a.blue}, RunColor{b.red, b.green, b.blue}, colors,
+                     lookup);
+    };
+    for (int32_t i = 0; i < rows; ++i) {
+        WideRun run;
+        start(run, i);
+        PaintWideRun(run);
+    }
 }
 
 }  // namespace
@@ -451,6 +509,15 @@ bool PaintGouraudRunAvx512(uint8_t *out, int32_t xa, int32_t row, int32_t n, Run
         return false;
     }
     PaintRunWide(out, xa, row, n, a, b, *colors, lookup);
+    return true;
+}
+
+bool PaintGouraudLongRowsAvx512(uint8_t *rowStart, ptrdiff_t stride, int32_t row, int32_t rows,
+                                const GouraudEnd *down, const GouraudEnd *up,
+                                const uint8_t *lookup) {
+    const BandColors *colors = BandColorsOf(lookup);
+    if (colors == nullptr || !CpuHasWideBands()) return false;
+    PaintRowsWide(rowStart, stride, row, rows, down, up, *colors, lookup);
     return true;
 }
 
@@ -558,6 +625,11 @@ bool PaintGouraudRunAvx2(uint8_t *, int32_t, int32_t, int32_t, RunColor, RunColo
 
 bool PaintGouraudRunAvx512(uint8_t *, int32_t, int32_t, int32_t, RunColor, RunColor,
                            const uint8_t *) {
+    return false;
+}
+
+bool PaintGouraudLongRowsAvx512(uint8_t *, ptrdiff_t, int32_t, int32_t, const GouraudEnd *,
+                                const GouraudEnd *, const uint8_t *) {
     return false;
 }
 

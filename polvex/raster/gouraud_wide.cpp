@@ -92,11 +92,23 @@ PV_WIDE_TARGET void PaintGouraudRowsAvx512(uint8_t *rowStart, ptrdiff_t stride, 
         const GouraudEnd &b = leftward ? down[i] : up[i];
         const int32_t xa = a.x, n = b.x - a.x + 1;
         if (n > kShortCount) {
-            if (!PaintGouraudRunAvx512(rowStart + xa, xa, row, n, RunColor{a.red, a.green, a.blue},
-                                       RunColor{b.red, b.green, b.blue}, lookup)) {
+            // This row and the long ones that follow it, to the band painter at once.
+            int32_t count = 1;
+            while (i + count < rows) {
+                const int32_t length = up[i + count].x - down[i + count].x;
+                if (length <= kShortCount - 1 && length >= 1 - kShortCount) break;
+                if (length > kBandRunMax - 1 || length < 1 - kBandRunMax) break;
+                ++count;
+            }
+            if (n > kBandRunMax || !PaintGouraudLongRowsAvx512(rowStart, stride, row, count,
+                                                               down + i, up + i, lookup)) {
                 FillGouraudRowOn(GouraudPath::Avx2, rowStart, row, xa, b.x, PackChannels(a),
                                  PackChannels(b), lookup);
+                continue;
             }
+            i += count - 1;
+            row += count - 1;
+            rowStart += (count - 1) * stride;
             continue;
         }
         uint8_t *out = rowStart + xa;
