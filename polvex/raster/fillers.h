@@ -74,9 +74,9 @@ void FillGouraudRow(uint8_t *rowStart, int32_t row, int32_t xa, int32_t xb, uint
 // The run painters a processor can take: eight lanes in portable vector code or with SSE2;
 // AVX2, which paints runs longer than kBandRunMin 32 pixels per step; and AVX-512 with byte
 // permutes (VBMI), which paints the shorter runs 32 pixels per step and a whole polygon's rows
-// in one call, and the longer ones as AVX2 does. The fills use the best available one, chosen
-// when the library loads; UseGouraudPath picks another (false, and no change, for one the
-// processor lacks).
+// in one call, the longer ones 64 pixels per step (PaintGouraudLongRowsAvx512). The fills use the
+// best available one, chosen when the library loads; UseGouraudPath picks another (false, and no
+// change, for one the processor lacks).
 enum class GouraudPath { Portable, Sse2, Avx2, Avx512 };
 bool GouraudPathAvailable(GouraudPath path);
 bool UseGouraudPath(GouraudPath path);
@@ -109,8 +109,8 @@ void FillSpansGouraudAvx512(uint8_t *pixels, ptrdiff_t stride, const POINT *vert
                             const uint32_t *packed, const uint8_t *lookup);
 bool CpuHasAvx512Vbmi();
 
-// Runs the AVX2 band painter takes: longer than kBandRunMin, so that no channel moves by more
-// than one sixteenth per pixel, and short enough for 16-bit pixel positions.
+// Runs the band painters take: longer than kBandRunMin, so that no channel moves by more than
+// one sixteenth per pixel, and short enough for 16-bit pixel positions.
 constexpr int32_t kBandRunMin = 95;
 constexpr int32_t kBandRunMax = 32767;
 

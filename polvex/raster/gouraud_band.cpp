@@ -12,8 +12,9 @@
 // pixel, and one byte shuffle turns the codes into palette indices through the eight colours of
 // the band. The crossing positions move on by exact integer steps when a band is left, and a
 // block that spans three levels of a channel is painted pixel by pixel from the rule instead.
-// With AVX-512BW the run is painted 64 pixels a step, and a block never needs the rule: the
-// stretch before a band's end is written by one masked store and the next block starts there.
+// With AVX-512 (BW and VL, with BMI2 and FMA) the run is painted 64 pixels a step, and a block
+// never needs the rule: the stretch before a band's end is written by one masked store and the
+// next block starts there.
 #include <climits>
 #include <cstring>
 
@@ -61,7 +62,7 @@ const BandColors *BandColorsOf(const uint8_t *lookup) {
 }
 
 // K(m) with its slack K r - (m n + 1), 0 <= slack < r, for r > 0; K may be 0 or negative for
-// m <= 0 (and is 1 for m = 0, which only pixel 0 could see: it is painted from the rule).
+// m < 0, and is 1 for m = 0, which only pixel 0 could see (it is painted from the rule).
 struct Crossing {
     int32_t at, slack;
 };
@@ -177,10 +178,12 @@ inline int32_t ValueAt(int32_t v0, int32_t v1, int32_t n, int32_t k) {
     return d < 0 ? v0 - w : v0 + w;
 }
 
+// Every instruction set that PV_WIDE_BAND_TARGET enables.
 bool CpuHasWideBands() {
-    static const bool has = __builtin_cpu_supports("avx512f") &&
-                            __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("bmi2") &&
-                            __builtin_cpu_supports("fma");
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") &&
+                            __builtin_cpu_supports("avx512f") &&
+                            __builtin_cpu_supports("avx512bw") &&
+                            __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("bmi2");
     return has;
 }
 
@@ -192,7 +195,7 @@ bool CpuHasWideBands() {
 constexpr __mmask16 kExpiryLanes = 0x7000;
 
 // For each threshold row and start phase: the lanes' m less the channel's base (see
-// PaintRunWide) when the channel rises and when it falls, and the lowest and highest bias.
+// StartWideRun) when the channel rises and when it falls, and the lowest and highest bias.
 struct WideOffsets {
     alignas(64) int32_t rising[16] = {};
     alignas(64) int32_t falling[16] = {};
@@ -279,7 +282,7 @@ struct WideRun {
     const BandColors *colors;
     uint8_t *out;
     int32_t n;
-    int32_t r[4], lo[3], step[3], stepSlack[3];
+    int32_t r[3], lo[3], step[3], stepSlack[3];
     Crossing expiry[3];
     uint32_t risingLanes;
     uint8_t firstPixel;  // pixel 0 from the rule
@@ -293,8 +296,7 @@ PV_WIDE_BAND_TARGET __attribute__((always_inline)) inline void StartWideRun(
     // Per channel: r = |d|, the band lo and the base from which the lanes' m are offset: for a
     // rising channel m = 16 (lo + 1) - bias - v0 (16 (lo + 2) - high - v0 at the expiry), for
     // a falling one m = v0 + bias - 16 (lo + 1) + 1 (v0 - 16 lo + low + 1 at the expiry).
-    int32_t *r = w.r, *lo = w.lo, base[4] = {};
-    r[3] = 0;
+    int32_t *r = w.r, *lo = w.lo, base[3];
     uint32_t risingLanes = 0, flatLanes = 0;
     for (int c = 0; c < 3; ++c) {
         const int32_t d = v1[c] - v0[c];

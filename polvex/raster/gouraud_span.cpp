@@ -269,8 +269,8 @@ GouraudPath g_gouraudPath = BestGouraudPath();
 
 // Same rule as FillGouraudSpanReference, eight pixels per step with each channel advanced in
 // parallel lanes from the run's first pixel on; the lanes' threshold columns follow the start
-// column, so no pixel-by-pixel lead-in is needed. On the AVX2 path long runs go to the band
-// painter (gouraud_band.cpp), 32 pixels per step.
+// column, so no pixel-by-pixel lead-in is needed. On the AVX2 and AVX-512 paths long runs go to
+// the band painters (gouraud_band.cpp), 32 and 64 pixels per step.
 // The end colours come packed (red bits 0-7, green 8-15, blue 16-23) and are unpacked here,
 // so that they pass in registers rather than as records written and read back.
 void PaintRun(GouraudPath path, uint8_t *rowStart, int32_t xa, int32_t row, int32_t xb,

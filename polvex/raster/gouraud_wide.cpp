@@ -92,7 +92,14 @@ PV_WIDE_TARGET void PaintGouraudRowsAvx512(uint8_t *rowStart, ptrdiff_t stride, 
         const GouraudEnd &b = leftward ? down[i] : up[i];
         const int32_t xa = a.x, n = b.x - a.x + 1;
         if (n > kShortCount) {
-            // This row and the long ones that follow it, to the band painter at once.
+            if (n > kBandRunMax) {  // too long for the band painters' 16-bit positions
+                FillGouraudRowOn(GouraudPath::Avx2, rowStart, row, xa, b.x, PackChannels(a),
+                                 PackChannels(b), lookup);
+                continue;
+            }
+            // This row and the long ones that follow it, to the band painter at once (row by
+            // row on the AVX2 path where it cannot run).
+            static_assert(kShortCount >= kBandRunMin, "short runs end where band runs begin");
             int32_t count = 1;
             while (i + count < rows) {
                 const int32_t length = up[i + count].x - down[i + count].x;
@@ -100,11 +107,13 @@ PV_WIDE_TARGET void PaintGouraudRowsAvx512(uint8_t *rowStart, ptrdiff_t stride, 
                 if (length > kBandRunMax - 1 || length < 1 - kBandRunMax) break;
                 ++count;
             }
-            if (n > kBandRunMax || !PaintGouraudLongRowsAvx512(rowStart, stride, row, count,
-                                                               down + i, up + i, lookup)) {
-                FillGouraudRowOn(GouraudPath::Avx2, rowStart, row, xa, b.x, PackChannels(a),
-                                 PackChannels(b), lookup);
-                continue;
+            if (!PaintGouraudLongRowsAvx512(rowStart, stride, row, count, down + i, up + i,
+                                            lookup)) {
+                for (int32_t k = 0; k < count; ++k) {
+                    FillGouraudRowOn(GouraudPath::Avx2, rowStart + k * stride, row + k,
+                                     down[i + k].x, up[i + k].x, PackChannels(down[i + k]),
+                                     PackChannels(up[i + k]), lookup);
+                }
             }
             i += count - 1;
             row += count - 1;

@@ -111,7 +111,8 @@ TEST(GouraudPaths, EveryPathPaintsTheRuleExactly) {
 
 // The band painters must take every long run they are given (so that the test above exercises
 // them rather than the lane painter behind them), paint it as the rule does up to the longest,
-// whose pixel positions fill 16 bits, and refuse the others untouched.
+// whose pixel positions fill 16 bits, at every start phase and for flat, one-apart, end-to-end
+// and level-edge channels, and refuse the others untouched.
 TEST(GouraudPaths, BandPaintersTakeExactlyTheLongRuns) {
     using Painter =
         bool (*)(uint8_t *, int32_t, int32_t, int32_t, pv::RunColor, pv::RunColor, const uint8_t *);
@@ -120,7 +121,14 @@ TEST(GouraudPaths, BandPaintersTakeExactlyTheLongRuns) {
         Painter paint;
     } painters[] = {{"32-pixel blocks", pv::PaintGouraudRunAvx2},
                     {"64-pixel blocks", pv::PaintGouraudRunAvx512}};
-    const pv::RunColor a{3, 40, 80}, b{80, 41, 0};
+    const struct {
+        pv::RunColor a, b;
+    } colors[] = {{{3, 40, 80}, {80, 41, 0}},
+                  {{40, 40, 40}, {40, 40, 40}},
+                  {{16, 31, 0}, {17, 32, 80}},
+                  {{80, 0, 79}, {0, 80, 80}},
+                  {{47, 48, 63}, {48, 47, 64}}};
+    const pv::RunColor a = colors[0].a, b = colors[0].b;
     std::vector<uint8_t> row(40000), reference(40000);
     int taken = 0;
     for (const auto &painter : painters) {
@@ -136,16 +144,75 @@ TEST(GouraudPaths, BandPaintersTakeExactlyTheLongRuns) {
         const uint8_t other[512] = {};
         EXPECT_FALSE(painter.paint(row.data(), 0, 0, 640, a, b, other));
         EXPECT_EQ(std::count(row.begin(), row.end(), kUntouched), 40000) << painter.name;
-        for (const int n : {pv::kBandRunMin + 1, 640, 4096, pv::kBandRunMax}) {
-            std::fill(row.begin(), row.end(), kUntouched);
-            std::fill(reference.begin(), reference.end(), kUntouched);
-            EXPECT_TRUE(painter.paint(row.data() + 1, 1, 2, n, a, b, pv::PixelLookup(1)))
-                << painter.name << ", " << n;
-            pv::FillGouraudSpanReference(reference.data(), 0, 1, 2, n, a, b, pv::PixelLookup(1));
-            EXPECT_EQ(row, reference) << painter.name << ", " << n;
+        for (const int n : {pv::kBandRunMin + 1, 640, 4096, 32704, 32705, pv::kBandRunMax}) {
+            for (const auto &c : colors) {
+                for (int xa = 0; xa < 4; ++xa) {
+                    const int buffered = xa + 2 * (&c - colors);  // threshold rows vary too
+                    std::fill(row.begin(), row.end(), kUntouched);
+                    std::fill(reference.begin(), reference.end(), kUntouched);
+                    ASSERT_TRUE(painter.paint(row.data() + xa, xa, buffered, n, c.a, c.b,
+                                              pv::PixelLookup(xa & 1)))
+                        << painter.name << ", " << n;
+                    pv::FillGouraudSpanReference(reference.data(), 0, xa, buffered, xa + n - 1, c.a,
+                                                 c.b, pv::PixelLookup(xa & 1));
+                    ASSERT_EQ(row, reference)
+                        << painter.name << ", " << n << " pixels from column " << xa << ", ("
+                        << c.a.red << "," << c.a.green << "," << c.a.blue << ") to (" << c.b.red
+                        << "," << c.b.green << "," << c.b.blue << ")";
+                }
+            }
         }
     }
     if (taken == 0) GTEST_SKIP() << "no AVX2 on this processor";
+}
+
+// The AVX-512 row painter sends runs of up to 95 pixels to its closed form, groups consecutive
+// longer ones for the band painter and paints runs too long for 16-bit positions row by row:
+// rows of every kind mixed in random order, ends given either way round, against the rule row
+// by row.
+TEST(GouraudPaths, RowPainterGroupsLongRowsAndMatchesTheRule) {
+    if (!pv::CpuHasAvx512Vbmi()) GTEST_SKIP() << "no AVX-512 VBMI on this processor";
+    constexpr int kRows = 12, kStride = 40008;
+    const int lengths[] = {1, 2, 94, 95, 96, 97, 640, 32767, 32768, 40000};
+    std::mt19937 random(41);
+    std::uniform_int_distribution<int> value(0, 80), pick(0, 9);
+    std::vector<uint8_t> fast(static_cast<size_t>(kRows + 3) * kStride),
+        reference(static_cast<size_t>(kRows + 3) * kStride);
+    for (int trial = 0; trial < 40; ++trial) {
+        const int first = trial % 4;  // the buffer row of the first run: every threshold row
+        pv::GouraudEnd down[kRows], up[kRows];
+        for (int i = 0; i < kRows; ++i) {
+            // Long rows in runs of several, so that groups form and break.
+            const int length =
+                lengths[(i / 3 + trial) % 2 == 0 ? pick(random) : 6 + pick(random) % 4];
+            const int x = std::uniform_int_distribution<int>(0, kStride - 1 - length)(random);
+            pv::GouraudEnd left{x, value(random), value(random), value(random)};
+            pv::GouraudEnd right{x + length - 1, value(random), value(random), value(random)};
+            if (pick(random) < 3)
+                right = {right.x, left.red, left.green + 1 > 80 ? 79 : left.green + 1, left.blue};
+            const bool leftward = pick(random) < 5;
+            down[i] = leftward ? right : left;
+            up[i] = leftward ? left : right;
+        }
+        const uint8_t *lookup = pv::PixelLookup(trial & 1);
+        std::fill(fast.begin(), fast.end(), kUntouched);
+        std::fill(reference.begin(), reference.end(), kUntouched);
+        pv::PaintGouraudRowsAvx512(fast.data() + static_cast<ptrdiff_t>(first) * kStride, kStride,
+                                   first, kRows, down, up, lookup);
+        for (int i = 0; i < kRows; ++i) {
+            pv::FillGouraudSpanReference(reference.data(), kStride, down[i].x, first + i, up[i].x,
+                                         {down[i].red, down[i].green, down[i].blue},
+                                         {up[i].red, up[i].green, up[i].blue}, lookup);
+        }
+        for (int line = 0; line < kRows + 3; ++line) {  // the rows around stay untouched
+            const auto at = static_cast<ptrdiff_t>(line) * kStride;
+            const int i = std::clamp(line - first, 0, kRows - 1);
+            ASSERT_TRUE(
+                std::equal(fast.begin() + at, fast.begin() + at + kStride, reference.begin() + at))
+                << "trial " << trial << ", buffer row " << line << " (run " << down[i].x << " to "
+                << up[i].x << ")";
+        }
+    }
 }
 
 // Short runs are set by overlapping word stores: every length to 130 at every alignment sets
