@@ -75,6 +75,37 @@ PV_WIDE_TARGET inline __m512i Levels(const WideChannel &c, __m512i k, __m512i re
     return _mm512_srli_epi16(_mm512_add_epi16(_mm512_xor_si512(moved, c.sign), c.base), 4);
 }
 
+// Paints the first of rows rows from rowStart (buffer row row) on, longer than kShortCount
+// pixels, and the long ones that directly follow it, to the band painter at once; a run too
+// long for its 16-bit positions alone, and all of them where it cannot run, row by row on the
+// AVX2 path. Returns how many rows it painted. Kept out of the row loop, whose short runs are
+// the most and whose registers it would take.
+PV_WIDE_TARGET __attribute__((noinline)) int32_t PaintLongRows(uint8_t *rowStart, ptrdiff_t stride,
+                                                               int32_t row, int32_t rows,
+                                                               const GouraudEnd *down,
+                                                               const GouraudEnd *up,
+                                                               const uint8_t *lookup) {
+    static_assert(kShortCount >= kBandRunMin, "short runs end where band runs begin");
+    auto fits = [](int32_t length) {  // length = the run's pixels less one, either sign
+        return (length >= kShortCount || length <= -kShortCount) && length < kBandRunMax &&
+               length > -kBandRunMax;
+    };
+    if (!fits(up[0].x - down[0].x)) {
+        FillGouraudRowOn(GouraudPath::Avx2, rowStart, row, down[0].x, up[0].x,
+                         PackChannels(down[0]), PackChannels(up[0]), lookup);
+        return 1;
+    }
+    int32_t count = 1;
+    while (count < rows && fits(up[count].x - down[count].x)) ++count;
+    if (!PaintGouraudLongRowsAvx512(rowStart, stride, row, count, down, up, lookup)) {
+        for (int32_t k = 0; k < count; ++k) {
+            FillGouraudRowOn(GouraudPath::Avx2, rowStart + k * stride, row + k, down[k].x, up[k].x,
+                             PackChannels(down[k]), PackChannels(up[k]), lookup);
+        }
+    }
+    return count;
+}
+
 }  // namespace
 
 PV_WIDE_TARGET void PaintGouraudRowsAvx512(uint8_t *rowStart, ptrdiff_t stride, int32_t row,
@@ -92,32 +123,11 @@ PV_WIDE_TARGET void PaintGouraudRowsAvx512(uint8_t *rowStart, ptrdiff_t stride, 
         const GouraudEnd &b = leftward ? down[i] : up[i];
         const int32_t xa = a.x, n = b.x - a.x + 1;
         if (n > kShortCount) {
-            if (n > kBandRunMax) {  // too long for the band painters' 16-bit positions
-                FillGouraudRowOn(GouraudPath::Avx2, rowStart, row, xa, b.x, PackChannels(a),
-                                 PackChannels(b), lookup);
-                continue;
-            }
-            // This row and the long ones that follow it, to the band painter at once (row by
-            // row on the AVX2 path where it cannot run).
-            static_assert(kShortCount >= kBandRunMin, "short runs end where band runs begin");
-            int32_t count = 1;
-            while (i + count < rows) {
-                const int32_t length = up[i + count].x - down[i + count].x;
-                if (length <= kShortCount - 1 && length >= 1 - kShortCount) break;
-                if (length > kBandRunMax - 1 || length < 1 - kBandRunMax) break;
-                ++count;
-            }
-            if (!PaintGouraudLongRowsAvx512(rowStart, stride, row, count, down + i, up + i,
-                                            lookup)) {
-                for (int32_t k = 0; k < count; ++k) {
-                    FillGouraudRowOn(GouraudPath::Avx2, rowStart + k * stride, row + k,
-                                     down[i + k].x, up[i + k].x, PackChannels(down[i + k]),
-                                     PackChannels(up[i + k]), lookup);
-                }
-            }
-            i += count - 1;
-            row += count - 1;
-            rowStart += (count - 1) * stride;
+            const int32_t painted =
+                PaintLongRows(rowStart, stride, row, rows - i, down + i, up + i, lookup);
+            i += painted - 1;
+            row += painted - 1;
+            rowStart += (painted - 1) * stride;
             continue;
         }
         uint8_t *out = rowStart + xa;
