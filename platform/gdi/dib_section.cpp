@@ -54,7 +54,7 @@ Bitmap *NewBitmap(const BITMAPINFO &info, const DibLayout &layout) {
     auto *bitmap = new (std::nothrow) Bitmap;
     if (bitmap == nullptr) return nullptr;
     try {
-        bitmap->storage.assign(static_cast<size_t>(layout.bytes), 0);
+        bitmap->AllocatePixels(static_cast<size_t>(layout.bytes));
     } catch (const std::bad_alloc &) {
         delete bitmap;
         return nullptr;
@@ -74,12 +74,21 @@ Bitmap *NewBitmap(const BITMAPINFO &info, const DibLayout &layout) {
 
 }  // namespace
 
+void Bitmap::AllocatePixels(size_t length) {
+    constexpr size_t kAlignment = 64;
+    std::vector<uint8_t> fresh(length + kAlignment - 1, 0);
+    storage.swap(fresh);
+    const auto address = reinterpret_cast<uintptr_t>(storage.data());
+    pixels = storage.data() + (kAlignment - address % kAlignment) % kAlignment;
+    bytes = length;
+}
+
 Surface Bitmap::surface() {
     Surface s;
-    if (storage.empty()) return s;
+    if (bytes == 0) return s;
     // Bottom-up bitmaps keep their top line last in memory; walking them upward through memory
     // makes every writer see top-down lines.
-    s.top = topDown ? storage.data() : storage.data() + ptrdiff_t{stride} * (height - 1);
+    s.top = topDown ? pixels : pixels + ptrdiff_t{stride} * (height - 1);
     s.pitch = topDown ? stride : -ptrdiff_t{stride};
     s.width = width;
     s.height = height;
@@ -105,6 +114,6 @@ extern "C" PLATFORM_API HBITMAP CreateDIBSection(HDC, const BITMAPINFO *info, UI
     if (bitmap == nullptr) return nullptr;
     RegisterObject(bitmap);
     const bool withholdBits = TakeFault(PLATFORM_FAULT_DIB_SECTION_BITS);
-    if (bits != nullptr && !withholdBits) *bits = bitmap->storage.data();
+    if (bits != nullptr && !withholdBits) *bits = bitmap->pixels;
     return ToHandle<HBITMAP>(bitmap);
 }

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -41,25 +40,18 @@ struct Surface {
     bool valid() const { return top != nullptr && width > 0 && height > 0; }
 };
 
-// Pixel storage that starts on a 64-byte boundary, as the system's sections start on a page:
-// a row that starts on a cache line is then written in whole lines.
-template <class T>
-struct CacheLineAllocator {
-    using value_type = T;
-    static constexpr std::align_val_t kAlignment{64};
-    CacheLineAllocator() = default;
-    template <class U>
-    explicit CacheLineAllocator(const CacheLineAllocator<U> &) {}
-    T *allocate(size_t n) { return static_cast<T *>(::operator new(n * sizeof(T), kAlignment)); }
-    void deallocate(T *p, size_t) { ::operator delete(p, kAlignment); }
-    friend bool operator==(const CacheLineAllocator &, const CacheLineAllocator &) { return true; }
-    friend bool operator!=(const CacheLineAllocator &, const CacheLineAllocator &) { return false; }
-};
-
 struct Bitmap : GdiObject {
     Bitmap() : GdiObject(GdiType::Bitmap) {}
-    std::vector<uint8_t, CacheLineAllocator<uint8_t>> storage;  // rows aligned to 4 bytes
-    std::array<RGBQUAD, 256> colors{};                          // colour table (8 bits)
+    // The pixel bytes (rows aligned to 4 bytes) start on a 64-byte boundary inside storage, as
+    // the system's sections start on a page: a row that starts on a cache line is then written
+    // in whole lines. storage itself is an ordinary allocation (aligned ones left frame-sized
+    // holes in the heap as windows were resized).
+    std::vector<uint8_t> storage;
+    uint8_t *pixels = nullptr;
+    size_t bytes = 0;
+    // bytes zeroed pixels; std::bad_alloc as the vector throws it, with nothing changed.
+    void AllocatePixels(size_t length);
+    std::array<RGBQUAD, 256> colors{};  // colour table (8 bits)
     int width = 0;
     int height = 0;  // lines, always positive
     bool topDown = false;

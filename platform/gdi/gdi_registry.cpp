@@ -142,7 +142,7 @@ Bitmap *StockBitmap() {
         b->height = 1;
         b->bitCount = 1;
         b->stride = 4;
-        b->storage.assign(4, 0);
+        b->AllocatePixels(4);
         return MakeStock(b);
     }();
     return bitmap;

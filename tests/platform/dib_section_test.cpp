@@ -27,10 +27,10 @@ TEST_F(DibSectionTest, RowsAreWholeWordsAndPixelsStartZeroOnACacheLine) {
         ASSERT_NE(bits, nullptr);
         auto *object = static_cast<platform::Bitmap *>(platform::LiveObject(bitmap));
         EXPECT_EQ(object->stride, c.stride);
-        EXPECT_EQ(object->storage.size(), static_cast<size_t>(3 * c.stride));
-        EXPECT_EQ(std::count(object->storage.begin(), object->storage.end(), 0),
-                  static_cast<ptrdiff_t>(object->storage.size()));
-        EXPECT_EQ(bits, object->storage.data());
+        EXPECT_EQ(object->bytes, static_cast<size_t>(3 * c.stride));
+        EXPECT_EQ(std::count(object->pixels, object->pixels + object->bytes, 0),
+                  static_cast<ptrdiff_t>(object->bytes));
+        EXPECT_EQ(bits, object->pixels);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(bits) % 64, 0u);  // whole cache lines
         EXPECT_TRUE(DeleteObject(bitmap));
     }
