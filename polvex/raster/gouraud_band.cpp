@@ -61,6 +61,24 @@ const BandColors *BandColorsOf(const uint8_t *lookup) {
     return nullptr;
 }
 
+// A falling channel shows lo + 1 where its comparison is false: its code bit is flipped by
+// reordering the band's eight colours once, when the band is built. The byte order that does
+// it for the falling channels (bit c for channel c), in both 16-byte halves.
+__attribute__((target("avx2"))) inline __m256i FlipOrder(int falling) {
+    return _mm256_xor_si256(_mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
+                                             0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                            _mm256_set1_epi8(static_cast<char>(falling)));
+}
+
+// The eight colours of the bands whose lower levels are lo[0] (red) to lo[2] (blue), in the
+// order flip gives them, in both 16-byte halves.
+__attribute__((target("avx2"))) inline __m256i BandTable(const BandColors &colors,
+                                                         const int32_t lo[3], __m256i flip) {
+    return _mm256_shuffle_epi8(
+        _mm256_set1_epi64x(static_cast<int64_t>(colors.entry[lo[2] + 1][lo[1] + 1][lo[0] + 1])),
+        flip);
+}
+
 // K(m) with its slack K r - (m n + 1), 0 <= slack < r, for r > 0; K may be 0 or negative for
 // m < 0, and is 1 for m = 0, which only pixel 0 could see (it is painted from the rule).
 struct Crossing {
@@ -370,14 +388,8 @@ PV_WIDE_BAND_TARGET __attribute__((always_inline)) inline void StartWideRun(
         w.stepSlack[c] = stepSlackOut[12 + c];
     }
 
-    // A falling channel shows lo + 1 where its comparison is false: its code bit is flipped by
-    // reordering the band's eight colours once, when the band is built.
-    const int flipBits = ((risingLanes & 1) ? 0 : 1) | ((risingLanes & 0x10) ? 0 : 2) |
-                         ((risingLanes & 0x100) ? 0 : 4);
-    w.flip =
-        _mm256_xor_si256(_mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0,
-                                          1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
-                         _mm256_set1_epi8(static_cast<char>(flipBits)));
+    w.flip = FlipOrder(((risingLanes & 1) ? 0 : 1) | ((risingLanes & 0x10) ? 0 : 2) |
+                       ((risingLanes & 0x100) ? 0 : 4));
     // The first thresholds straight from the halves, the sooner to paint: each channel's four
     // 16-bit thresholds are one quadword, repeated.
     const __m256i one32 = _mm256_set1_epi32(1);
@@ -398,11 +410,7 @@ PV_WIDE_BAND_TARGET __attribute__((always_inline)) inline void StartWideRun(
 
 // The eight colours of the run's current bands in every 32-byte half of a register.
 PV_WIDE_BAND_TARGET inline __m512i WideBandTable(const WideRun &w) {
-    const __m256i table = _mm256_shuffle_epi8(
-        _mm256_set1_epi64x(
-            static_cast<int64_t>(w.colors->entry[w.lo[2] + 1][w.lo[1] + 1][w.lo[0] + 1])),
-        w.flip);
-    return _mm512_maskz_broadcast_i64x4(0xFF, table);
+    return _mm512_maskz_broadcast_i64x4(0xFF, BandTable(*w.colors, w.lo, w.flip));
 }
 
 // Paints a started run. The bands hold up to the first expiry; the stretch up to it ends with
@@ -539,13 +547,8 @@ __attribute__((target("avx2"))) bool PaintGouraudRunAvx2(uint8_t *out, int32_t x
     BandChannel ch[3];
     for (int c = 0; c < 3; ++c) StartChannel(ch[c], v0[c], v1[c], n, bias, low, high);
 
-    // A falling channel shows lo + 1 where its comparison is false: its code bit is flipped by
-    // reordering the band's eight colours once, when the band is built.
-    const int flipBits = (ch[0].rising ? 0 : 1) | (ch[1].rising ? 0 : 2) | (ch[2].rising ? 0 : 4);
     const __m256i flip =
-        _mm256_xor_si256(_mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0,
-                                          1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
-                         _mm256_set1_epi8(static_cast<char>(flipBits)));
+        FlipOrder((ch[0].rising ? 0 : 1) | (ch[1].rising ? 0 : 2) | (ch[2].rising ? 0 : 4));
     const __m256i bit0 = _mm256_set1_epi8(1), bit1 = _mm256_set1_epi8(2),
                   bit2 = _mm256_set1_epi8(4);
     const __m256i lanes = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -574,10 +577,8 @@ __attribute__((target("avx2"))) bool PaintGouraudRunAvx2(uint8_t *out, int32_t x
         const __m256i red = _mm256_broadcastsi128_si256(ch[0].thresholds());
         const __m256i green = _mm256_broadcastsi128_si256(ch[1].thresholds());
         const __m256i blue = _mm256_broadcastsi128_si256(ch[2].thresholds());
-        const __m256i table = _mm256_shuffle_epi8(
-            _mm256_set1_epi64x(
-                static_cast<int64_t>(colors->entry[ch[2].lo + 1][ch[1].lo + 1][ch[0].lo + 1])),
-            flip);
+        const int32_t lo[3] = {ch[0].lo, ch[1].lo, ch[2].lo};
+        const __m256i table = BandTable(*colors, lo, flip);
         // Blocks from first on whose last pixel comes before the expiry keep these bands.
         const int32_t end = expiry < n ? expiry : n;  // pixels before end are in band
         __m256i k0 = _mm256_add_epi16(_mm256_set1_epi16(static_cast<int16_t>(first)), lanes);
