@@ -5,7 +5,7 @@
 # colour); gdi_compare then compares the outputs byte for byte and names the first differing
 # case and pixel.
 #
-#   gdi_cases   Polygon, Polyline, PatBlt and BitBlt on 8-, 24- and 32-bit DIB sections of
+#   gdi_cases   Polygon, Polyline, PolyPolyline, PatBlt and BitBlt on 8-, 24- and 32-bit DIB sections of
 #               both row orders, and RealizePalette's counts
 #   frame_cases named scenes rendered through the library's Polvex in every drawing mode; needs
 #               the library's Windows build (the windows-x64 preset), and is left out, with a

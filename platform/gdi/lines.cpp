@@ -179,6 +179,74 @@ void WriteLine(const Surface &surface, POINT from, POINT to, uint32_t value) {
     }
 }
 
+// WriteLine for a line whose ends both lie on the surface, and so every pixel between them:
+// no steps to skip and no clipping, only the walk.
+template <int kBytes>
+inline void WriteLineOnSurface(const Surface &surface, POINT from, POINT to, uint32_t value) {
+    const int64_t dx = int64_t{to.x} - from.x, dy = int64_t{to.y} - from.y;
+    const int64_t width = dx < 0 ? -dx : dx, height = dy < 0 ? -dy : dy;
+    const bool xMajor = width >= height;
+    const int64_t majorLength = xMajor ? width : height, minorLength = xMajor ? height : width;
+    if (majorLength == 0) return;
+    const ptrdiff_t xStep = dx < 0 ? -kBytes : kBytes;
+    const ptrdiff_t yStep = dy < 0 ? -surface.pitch : surface.pitch;
+    const ptrdiff_t majorStep = xMajor ? xStep : yStep, minorStep = xMajor ? yStep : xStep;
+    const bool minorGrows = (xMajor ? dy : dx) >= 0;
+    uint8_t *p = surface.top + surface.pitch * from.y + kBytes * from.x;
+    const MinorWalk walk = MinorWalk::FromStart(majorLength, minorLength, minorGrows);
+    int64_t remainder = walk.remainder;
+    const int64_t twiceMinor = walk.twiceMinor, twiceMajor = walk.twiceMajor;
+    auto put = [&] {
+        if constexpr (kBytes == 1) {
+            *p = static_cast<uint8_t>(value);
+        } else {
+            std::memcpy(p, &value, kBytes);
+        }
+    };
+    if (majorLength > 32) {
+        // Long lines take their steps across by a branch, as in WriteLine.
+        for (int64_t i = 1;; ++i) {
+            put();
+            if (i >= majorLength) return;
+            p += majorStep;
+            remainder += twiceMinor;
+            if (remainder >= twiceMajor) {
+                remainder -= twiceMajor;
+                p += minorStep;
+            }
+        }
+    }
+    for (int64_t i = 1;; ++i) {
+        put();
+        if (i >= majorLength) return;
+        p += majorStep;
+        remainder += twiceMinor;
+        const int64_t across = -static_cast<int64_t>(remainder >= twiceMajor);
+        remainder -= twiceMajor & across;
+        p += minorStep & across;
+    }
+}
+
+template <int kBytes>
+void WritePolyline(const Surface &surface, const POINT *points, int count, uint32_t value) {
+    const uint32_t width = static_cast<uint32_t>(surface.width);
+    const uint32_t height = static_cast<uint32_t>(surface.height);
+    bool inside = true;
+    for (int i = 0; i < count; ++i) {
+        inside &= static_cast<uint32_t>(points[i].x) < width;
+        inside &= static_cast<uint32_t>(points[i].y) < height;
+    }
+    if (inside) {
+        for (int i = 0; i + 1 < count; ++i) {
+            WriteLineOnSurface<kBytes>(surface, points[i], points[i + 1], value);
+        }
+    } else {
+        for (int i = 0; i + 1 < count; ++i) {
+            WriteLine<kBytes>(surface, points[i], points[i + 1], value);
+        }
+    }
+}
+
 }  // namespace
 
 void DrawLineByPixels(const Surface &surface, POINT from, POINT to, PixelValue pixel) {
@@ -198,6 +266,23 @@ void DrawLine(const Surface &surface, POINT from, POINT to, PixelValue pixel) {
             break;
         default:
             DrawLineByPixels(surface, from, to, pixel);
+            break;
+    }
+}
+
+void DrawPolyline(const Surface &surface, const POINT *points, int count, PixelValue pixel) {
+    if (!surface.valid()) return;
+    switch (surface.bitCount) {
+        case 8:
+            WritePolyline<1>(surface, points, count, pixel.value);
+            break;
+        case 32:
+            WritePolyline<4>(surface, points, count, pixel.value);
+            break;
+        default:
+            for (int i = 0; i + 1 < count; ++i) {
+                DrawLineByPixels(surface, points[i], points[i + 1], pixel);
+            }
             break;
     }
 }

@@ -13,6 +13,10 @@ namespace platform {
 // anywhere in the int32 range; only pixels on the surface are written.
 void DrawLine(const Surface &surface, POINT from, POINT to, PixelValue pixel);
 
+// DrawLine from each of the count points to the next; a polyline lying wholly on the surface
+// is walked without clipping.
+void DrawPolyline(const Surface &surface, const POINT *points, int count, PixelValue pixel);
+
 // The same line painted pixel by pixel through PutPixel on any depth: the form DrawLine's
 // in-place writers must agree with.
 void DrawLineByPixels(const Surface &surface, POINT from, POINT to, PixelValue pixel);

@@ -11,20 +11,30 @@ namespace pv {
 
 namespace {
 
-// Wireframe: unsorted, each entry a closed outline in the stock white pen. The closing point
-// is supplied in a local copy, so an entry needs no thirteenth point.
+// Wireframe: unsorted, each entry a closed outline in the stock white pen, its first point
+// repeated last. The outlines go to the platform a batch at a time, so that the device context,
+// its surface and the pen's colour are looked up once per batch rather than once per entry.
 void DrawOutlines(const PolygonEntry *list, int32_t count) {
     HDC dc = g_state.memoryDC;
     HGDIOBJ previous = SelectObject(dc, GetStockObject(WHITE_PEN));
-    POINT outline[kMaxEntryCorners + 1];
-    for (int32_t n = 0; n < count; ++n) {
-        const PolygonEntry &entry = list[n];
-        const int corners = entry.cornerNum;
-        // All twelve slots in one fixed-size copy (a few vector moves) rather than a library
-        // call of the corners' length; the slots past the corners are never drawn.
-        std::memcpy(outline, entry.points, sizeof(entry.points));
-        outline[corners] = entry.points[0];
-        Polyline(dc, outline, corners + 1);
+    constexpr int32_t kBatch = 128;
+    POINT points[kBatch * (kMaxEntryCorners + 1)];
+    DWORD counts[kBatch];
+    for (int32_t first = 0; first < count; first += kBatch) {
+        const int32_t batch = count - first < kBatch ? count - first : kBatch;
+        POINT *out = points;
+        for (int32_t n = 0; n < batch; ++n) {
+            const PolygonEntry &entry = list[first + n];
+            const int corners = entry.cornerNum;
+            // All twelve slots in one fixed-size copy (a few vector moves) rather than a library
+            // call of the corners' length; the next outline's copy overwrites the slots past the
+            // closing point.
+            std::memcpy(out, entry.points, sizeof(entry.points));
+            out[corners] = entry.points[0];
+            counts[n] = static_cast<DWORD>(corners + 1);
+            out += corners + 1;
+        }
+        PolyPolyline(dc, points, counts, static_cast<DWORD>(batch));
     }
     SelectObject(dc, previous);
 }

@@ -1,5 +1,6 @@
 // The platform's in-place writers against the plain forms of the same rules on random input:
-// lines written straight into 8- and 32-bit pixels against lines put pixel by pixel, runs of
+// lines and polylines written straight into 8- and 32-bit pixels against lines put pixel by
+// pixel, runs of
 // 32-bit pixels in 16-byte stores against one store per pixel, the polygon interior with
 // stepped edge crossings (the general walk and the two-edge walk of outlines that go down once
 // and up once) against crossings formed anew on every row, the registry's handle set against
@@ -93,6 +94,42 @@ TEST(InPlaceLines, MatchLinesPutPixelByPixel) {
                         << bits << " bits, width " << width << (bottomUp ? " bottom-up" : "")
                         << ", line (" << from.x << "," << from.y << ")-(" << to.x << "," << to.y
                         << ") trial " << trial;
+                }
+                EXPECT_GT(fast.Painted(), 0);
+            }
+        }
+    }
+}
+
+// Polylines take an unclipped walk when all their points lie on the surface: half of these lie
+// wholly on it (corners and edges included), the others reach off it.
+TEST(InPlaceLines, PolylinesMatchLinesPutPixelByPixel) {
+    std::mt19937 random(47);
+    for (const int bits : {8, 32, 24}) {
+        for (const bool bottomUp : {false, true}) {
+            for (const int width : {1, 7, 33, 101}) {
+                const int height = width == 1 ? 5 : 29;
+                Pixels fast(width, height, bits, bottomUp), plain(width, height, bits, bottomUp);
+                for (int trial = 0; trial < 800; ++trial) {
+                    const int count = std::uniform_int_distribution<int>(2, 6)(random);
+                    std::vector<POINT> points(static_cast<size_t>(count));
+                    for (POINT &p : points) {
+                        if (trial % 2 == 0) {
+                            p = {std::uniform_int_distribution<int32_t>(0, width - 1)(random),
+                                 std::uniform_int_distribution<int32_t>(0, height - 1)(random)};
+                        } else {
+                            p = {Coordinate(random, width), Coordinate(random, height)};
+                        }
+                    }
+                    const platform::PixelValue pixel{static_cast<uint32_t>(random())};
+                    platform::DrawPolyline(fast.surface(), points.data(), count, pixel);
+                    for (int i = 0; i + 1 < count; ++i) {
+                        platform::DrawLineByPixels(plain.surface(), points[i], points[i + 1],
+                                                   pixel);
+                    }
+                    ASSERT_EQ(fast.bytes, plain.bytes)
+                        << bits << " bits, width " << width << (bottomUp ? " bottom-up" : "")
+                        << ", " << count << " points, trial " << trial;
                 }
                 EXPECT_GT(fast.Painted(), 0);
             }

@@ -110,4 +110,49 @@ TEST_F(PolylineTest, EightBitPenIsTheNearestColourTableEntryAndLinesAreClipped) 
               "................\n");
 }
 
+// PolyPolyline draws each series as its own Polyline would (no segment joins one series to the
+// next), and a series of fewer than two points fails the whole call before anything is drawn.
+TEST_F(PolylineTest, PolyPolylineDrawsEachSeriesAsPolylineDoes) {
+    const POINT points[] = {{1, 1},  {5, 1},  {5, 3},            // an open corner
+                            {-3, 7}, {20, 4},                    // crosses the frame and leaves it
+                            {9, 6},  {12, 6}, {12, 0}, {9, 6}};  // a closed triangle
+    const DWORD counts[] = {3, 2, 4};
+    for (const int bitCount : {8, 32}) {
+        DibCanvas together(Frame(bitCount)), apart(Frame(bitCount));
+        ASSERT_TRUE(together.ready() && apart.ready());
+        together.Fill(kBlack);
+        apart.Fill(kBlack);
+        SelectObject(together.dc(), GetStockObject(WHITE_PEN));
+        SelectObject(apart.dc(), GetStockObject(WHITE_PEN));
+        EXPECT_TRUE(PolyPolyline(together.dc(), points, counts, 3));
+        const POINT *series = points;
+        for (const DWORD count : counts) {
+            EXPECT_TRUE(Polyline(apart.dc(), series, static_cast<int>(count)));
+            series += count;
+        }
+        EXPECT_EQ(Picture(together), Picture(apart)) << bitCount << " bits";
+        EXPECT_EQ(Picture(together),
+                  "\n"
+                  "............#...\n"
+                  ".#####.....##...\n"
+                  ".....#.....##...\n"
+                  "..........#.#...\n"
+                  "..........#.#...\n"
+                  ".........#######\n"
+                  ".############...\n"
+                  "#...............\n")
+            << bitCount << " bits";
+
+        const DWORD shortSeries[] = {3, 1, 5};
+        together.Fill(kBlack);
+        EXPECT_FALSE(PolyPolyline(together.dc(), points, shortSeries, 3));
+        EXPECT_FALSE(PolyPolyline(nullptr, points, counts, 3));
+        EXPECT_FALSE(PolyPolyline(together.dc(), nullptr, counts, 3));
+        EXPECT_TRUE(PolyPolyline(together.dc(), points, counts, 0));
+        SelectObject(together.dc(), GetStockObject(NULL_PEN));
+        EXPECT_TRUE(PolyPolyline(together.dc(), points, counts, 3));
+        EXPECT_EQ(Picture(together).find('#'), std::string::npos) << bitCount << " bits";
+    }
+}
+
 }  // namespace

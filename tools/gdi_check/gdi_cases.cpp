@@ -2,7 +2,7 @@
 // Windows headers and once against the platform layer, each build writing what its calls
 // produced (the bytes of every bitmap, the values of every count) to a file that gdi_compare
 // checks byte for byte. Run under Wine, the Windows build is the independent account of how
-// Polygon, Polyline, PatBlt, BitBlt and RealizePalette behave.
+// Polygon, Polyline, PolyPolyline, PatBlt, BitBlt and RealizePalette behave.
 //
 //   gdi_cases OUTPUT
 //
@@ -212,6 +212,28 @@ public:
         section.Write(out_, "polyline/" + format.Name() + "/" + name);
     }
 
+    // The polylines in one PolyPolyline call with the stock white pen, and what it returned.
+    void PolyPolylineCase(const std::string &name, const Format &format,
+                          const std::vector<std::vector<POINT>> &lines) {
+        Section section(screen_, kWidth, kHeight, format.bits, format.topDown, 0x5A);
+        std::vector<POINT> points;
+        std::vector<DWORD> counts;
+        for (const auto &line : lines) {
+            points.insert(points.end(), line.begin(), line.end());
+            counts.push_back(static_cast<DWORD>(line.size()));
+        }
+        BOOL drawn = FALSE;
+        if (section.ready()) {
+            HGDIOBJ oldPen = SelectObject(section.dc(), GetStockObject(WHITE_PEN));
+            drawn = PolyPolyline(section.dc(), points.data(), counts.data(),
+                                 static_cast<DWORD>(counts.size()));
+            SelectObject(section.dc(), oldPen);
+        }
+        const std::string key = "polypolyline/" + format.Name() + "/" + name;
+        Value(key + "/drawn", drawn != FALSE);
+        section.Write(out_, key);
+    }
+
     void Flush() { std::fflush(out_); }
     FILE *out() const { return out_; }
     HDC screen() const { return screen_; }
@@ -319,6 +341,21 @@ void PolylineCases(CaseWriter &writer) {
                 lines.push_back(RandomPoints(random, random.Between(2, 8), 10));
             writer.PolylineCase(Numbered("random", n), format, lines, nullptr);
         }
+        // Several series in one call: closed outlines wholly on the section, as the library's
+        // wireframe passes them, and series that reach off it; one series too short fails the
+        // call.
+        for (int n = 0; n < 6; ++n) {
+            std::vector<std::vector<POINT>> lines;
+            for (int k = random.Between(2, 12); k > 0; --k) {
+                std::vector<POINT> line =
+                    RandomPoints(random, random.Between(2, 6), n < 4 ? -1 : 8);
+                if (n < 4) line.push_back(line.front());
+                lines.push_back(line);
+            }
+            writer.PolyPolylineCase(Numbered("series", n), format, lines);
+        }
+        writer.PolyPolylineCase("one-point-series", format,
+                                {{{2, 2}, {30, 20}}, {{5, 5}}, {{3, 30}, {40, 1}}});
         // Pens of other colours: on 8 bits the nearest table entry.
         for (int n = 0; n < 4; ++n) {
             HPEN pen = CreatePen(PS_SOLID, n % 2, DrawingColor(random, format.bits));

@@ -307,6 +307,7 @@ PLATFORM_API UINT RealizePalette(HDC dc);
 PLATFORM_API BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 PLATFORM_API BOOL Polygon(HDC dc, const POINT *points, int count);
 PLATFORM_API BOOL Polyline(HDC dc, const POINT *points, int count);
+PLATFORM_API BOOL PolyPolyline(HDC dc, const POINT *points, const DWORD *counts, DWORD lines);
 PLATFORM_API BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy,
                          DWORD rop);
 
