@@ -87,19 +87,34 @@ void FillSpansSolid(uint8_t *pixels, ptrdiff_t stride, const POINT *vertices, in
     PaintRows(pixels, stride, xs, range, kernel);
 }
 
+namespace {
+
+void FillClippedSolid(const FrameTarget &target, const POINT *points, int n, uint32_t color) {
+    const uint8_t index = PaletteIndex(color, target.variant);
+#if defined(__x86_64__) || defined(__i386__)
+    if (g_maskedSpans) {
+        FillSpansSolid512(target.bits, target.stride, points, n, index);
+        return;
+    }
+#endif
+    FillSpansSolid(target.bits, target.stride, points, n, index);
+}
+
+}  // namespace
+
+void FillPolygonSolid(const FrameTarget &target, const POINT *points, int32_t count,
+                      uint32_t color) {
+    ClippedPolygon clipped;
+    const int n = ClipPolygonToFrame(target, points, nullptr, count, clipped);
+    if (n >= 1) FillClippedSolid(target, clipped.points, n, color);
+}
+
 }  // namespace pv
 
 extern "C" POLVEX_API void PvFillPolygon(const POINT *points, int32_t count, uint32_t color) {
     using namespace pv;
     EnterFill(points, count, FlatColor{color},
               [color](const FrameTarget &target, ClippedPolygon &clipped, int n) {
-                  const uint8_t index = PaletteIndex(color, target.variant);
-#if defined(__x86_64__) || defined(__i386__)
-                  if (g_maskedSpans) {
-                      FillSpansSolid512(target.bits, target.stride, clipped.points, n, index);
-                      return;
-                  }
-#endif
-                  FillSpansSolid(target.bits, target.stride, clipped.points, n, index);
+                  FillClippedSolid(target, clipped.points, n, color);
               });
 }

@@ -52,6 +52,35 @@ inline EdgeStep DivideEdge(int32_t d, int32_t n) {
     return {q, d - q * n};
 }
 
+// Edges shorter than this many rows with a difference below kEdgeReciprocalDividend divide by
+// a multiplication with ceil(2^32 / n).
+constexpr int32_t kEdgeReciprocalRows = 256;
+constexpr int32_t kEdgeReciprocalDividend = 1 << 24;
+
+struct EdgeReciprocals {
+    uint64_t m[kEdgeReciprocalRows] = {};
+    constexpr EdgeReciprocals() {
+        for (int32_t n = 1; n < kEdgeReciprocalRows; ++n) {
+            m[n] = ((uint64_t{1} << 32) + static_cast<uint64_t>(n) - 1) / static_cast<uint64_t>(n);
+        }
+    }
+};
+inline constexpr EdgeReciprocals kEdgeReciprocals{};
+
+// d / n and d % n for 0 <= d and 1 <= n, as DivideEdge. With m = ceil(2^32 / n) = (2^32 + e) / n,
+// 0 <= e < n, the product d m / 2^32 exceeds d / n by d e / (n 2^32), less than 1 / n while
+// d e < 2^32, which d < 2^24 and n < 2^8 ensure: the fraction of d / n is at most 1 - 1 / n, so
+// the floor is the quotient. Its latency is a load and two multiplications instead of a
+// division and two conversions, which the short edges of small polygons wait for.
+inline EdgeStep DivideEdgeMagnitude(int32_t d, int32_t n) {
+    if (n < kEdgeReciprocalRows && d < kEdgeReciprocalDividend) {
+        const int32_t q =
+            static_cast<int32_t>((static_cast<uint64_t>(d) * kEdgeReciprocals.m[n]) >> 32);
+        return {q, d - q * n};
+    }
+    return DivideEdge(d, n);
+}
+
 // Walks one edge from (y0, u0) to (y1, u1), y0 != y1, into table: row y0 + k receives u0 plus
 // the nearest integer to k (u1 - u0) / n, exact halves toward u0, and row y1 receives u1.
 template <typename Entry>
@@ -61,7 +90,7 @@ inline void WalkEdge(int y0, int y1, int32_t u0, int32_t u1, Entry *table) {
     const int64_t span = static_cast<int64_t>(u1) - u0;
     const int32_t d = static_cast<int32_t>(span < 0 ? -span : span);
     const int32_t s = u1 > u0 ? 1 : -1;
-    const EdgeStep qr = DivideEdge(d, n);
+    const EdgeStep qr = DivideEdgeMagnitude(d, n);
     const int32_t sq = s * qr.quotient;
     const int32_t r = qr.remainder;
     int32_t e = n / 2;

@@ -4,6 +4,8 @@
 #include "core/report.h"
 #include "core/state.h"
 #include "polvex/polvex.h"
+#include "raster/fillers.h"
+#include "raster/frame_target.h"
 #include "render/dump_file.h"
 #include "render/polygon_list.h"
 
@@ -48,6 +50,9 @@ enum class Fill { Solid, Halftone, Gouraud };
 void FillSorted(const PolygonEntry *list, int32_t count, Fill fill, bool dump) {
     uint16_t order[kMaxFramePolygons];
     SortByDepth(list, count, order);
+    // Solid fills on a palette display find the frame once for the whole list.
+    FrameTarget target;
+    const bool direct = fill == Fill::Solid && g_state.paletteDevice && PaletteFrame(&target);
     constexpr int32_t kAhead = 6;
     for (int32_t k = 0; k < count; ++k) {
         if (k + kAhead < count) {
@@ -59,7 +64,11 @@ void FillSorted(const PolygonEntry *list, int32_t count, Fill fill, bool dump) {
         const PolygonEntry &entry = list[order[k]];
         switch (fill) {
             case Fill::Solid:
-                PvFillPolygon(entry.points, entry.cornerNum, entry.color);
+                if (direct) {
+                    FillPolygonSolid(target, entry.points, entry.cornerNum, entry.color);
+                } else {
+                    PvFillPolygon(entry.points, entry.cornerNum, entry.color);
+                }
                 break;
             case Fill::Halftone:
                 if (dump) WriteDumpRecord(entry);

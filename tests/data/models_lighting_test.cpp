@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,65 @@ TEST(LightingRule, ColourDarkensBelowOneAndWhitensAboveIt) {
     };
     for (const Case &k : cases) {
         EXPECT_EQ(pv::ShadeColor(k.intensity, c), k.expected) << "I = " << k.intensity;
+    }
+}
+
+// The highlight term is left out where it cannot change the sum: the intensity must equal the
+// rule with the power always taken, for half-vector products around the cut-off 0.6, ambient
+// levels down to 0 and strengths up to and past the bound, and not-a-number inputs.
+TEST(LightingRule, LeavingOutAVanishingHighlightChangesNoIntensity) {
+    ResetLibraryState();
+    const float savedAmbient = pv::g_state.ambient;
+    auto rule = [](const Vector3 &n, const Vector3 &light, const Vector3 &half, float h) {
+        const float ambient = pv::g_state.ambient;
+        const float d = light.x * n.x + light.y * n.y + light.z * n.z;
+        if (d > 0.0f) return ambient;
+        float intensity = ambient + (1.0f - ambient) * std::fabs(d);
+        const float hn = half.x * n.x + half.y * n.y + half.z * n.z;
+        intensity += h * std::pow(hn, pv::g_state.highlightPower);
+        if (intensity > 2.0f) intensity = 2.0f;
+        if (!(intensity >= 0.0f)) intensity = 0.0f;
+        return intensity;
+    };
+    std::mt19937 random(29);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f), near(0.55f, 0.65f);
+    const float ambients[] = {0.4f, 0.0f, 1e-30f, 0.05f, 1.0f};
+    const float strengths[] = {0.0f, -0.0f, 0.5f, 1.0f, 7.9f, 8.1f, 100.0f, 1e30f, -3.0f, NAN};
+    for (const float ambient : ambients) {
+        pv::g_state.ambient = ambient;
+        for (int trial = 0; trial < 20000; ++trial) {
+            const Vector3 light = {0, 0, -1};
+            // The normal's z sets the diffuse term; hn is made near the cut-off half the time.
+            const Vector3 n = {unit(random), unit(random), std::fabs(unit(random))};
+            const float hn =
+                trial % 2 ? near(random) * (trial % 4 == 1 ? 1.0f : -1.0f) : unit(random);
+            const Vector3 half = {hn, 0, 0};
+            const Vector3 probe = {1.0f, n.y, n.z};
+            const float h = strengths[trial % 10];
+            ASSERT_EQ(pv::ShadeIntensity(probe, light, half, true, h), rule(probe, light, half, h))
+                << "ambient " << ambient << " hn " << hn << " h " << h;
+        }
+    }
+    pv::g_state.ambient = savedAmbient;
+}
+
+// Every channel value under intensities across 0 to 2 (both sides of 1, and its neighbours):
+// the three channels shaded side by side give each channel's own rule.
+TEST(LightingRule, ColourChannelsTogetherMatchEachChannelAlone) {
+    std::mt19937 random(31);
+    std::uniform_real_distribution<float> intensity(0.0f, 2.0f);
+    std::vector<float> levels = {0.0f, 1.0f, 2.0f, std::nextafter(1.0f, 0.0f),
+                                 std::nextafter(1.0f, 2.0f)};
+    for (int k = 0; k < 2000; ++k) levels.push_back(intensity(random));
+    for (const float level : levels) {
+        for (int c = 0; c < 256; ++c) {
+            const ColorBytes color = {0, static_cast<uint8_t>(c), static_cast<uint8_t>(255 - c),
+                                      static_cast<uint8_t>(c * 7)};
+            const uint32_t expected = pv::ShadeChannel(level, color.red) |
+                                      pv::ShadeChannel(level, color.green) << 8 |
+                                      pv::ShadeChannel(level, color.blue) << 16;
+            ASSERT_EQ(pv::ShadeColor(level, color), expected) << "I = " << level << " c " << c;
+        }
     }
 }
 

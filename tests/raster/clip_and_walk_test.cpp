@@ -206,6 +206,28 @@ TEST(EdgeWalk, DivisionOfTheStepMatchesTheIntegerOperators) {
     for (int32_t d : extremes) {
         for (int32_t n : {1, 2, 3, 4095, 4096, INT32_MAX - 1, INT32_MAX}) check(d, n);
     }
+    // Magnitudes: the reciprocal form for short edges, all of its divisors at multiples and
+    // their neighbours up to its largest dividend, and the division past either bound.
+    auto checkMagnitude = [](int32_t d, int32_t n) {
+        const pv::EdgeStep step = pv::DivideEdgeMagnitude(d, n);
+        ASSERT_EQ(step.quotient, d / n) << d << " / " << n;
+        ASSERT_EQ(step.remainder, d % n) << d << " % " << n;
+    };
+    std::uniform_int_distribution<int32_t> small(0, pv::kEdgeReciprocalDividend - 1);
+    for (int32_t n = 1; n <= pv::kEdgeReciprocalRows; ++n) {
+        for (int32_t d = 0; d < 4 * n + 2; ++d) checkMagnitude(d, n);
+        for (int trial = 0; trial < 2000; ++trial) {
+            const int32_t d = small(random);
+            checkMagnitude(d, n);
+            const int32_t multiple = d / n * n;
+            checkMagnitude(multiple, n);
+            if (multiple > 0) checkMagnitude(multiple - 1, n);
+        }
+        for (int32_t d :
+             {pv::kEdgeReciprocalDividend - 1, pv::kEdgeReciprocalDividend, INT32_MAX}) {
+            checkMagnitude(d, n);
+        }
+    }
 }
 
 // The walk on long edges with ends far apart, where the step's quotient and remainder are
