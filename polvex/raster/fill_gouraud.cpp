@@ -97,13 +97,27 @@ void FillSpansGouraud(uint8_t *pixels, ptrdiff_t stride, const POINT *vertices, 
 
 // Displays without a palette have no Gouraud path, so such a call paints nothing (the renderer
 // never makes it).
+namespace pv {
+
+namespace {
+
+void FillClippedGouraud(const FrameTarget &target, ClippedPolygon &clipped, int n) {
+    for (int i = 0; i < n; ++i) clipped.colors[i] = PackSixteenths(clipped.colors[i]);
+    FillSpansGouraud(target.bits, target.stride, clipped.points, n, clipped.colors,
+                     PixelLookup(target.variant));
+}
+
+}  // namespace
+
+void FillPolygonGouraud(const FrameTarget &target, const POINT *points, int32_t count,
+                        const uint32_t *colors) {
+    ClipIntoFrame(target, points, count, CornerColors{colors}, FillClippedGouraud);
+}
+
+}  // namespace pv
+
 extern "C" POLVEX_API void PvFillPolygonGouraudShading(const POINT *points, int32_t count,
                                                        const uint32_t *colors) {
     using namespace pv;
-    EnterFill(points, count, CornerColors{colors},
-              [](const FrameTarget &target, ClippedPolygon &clipped, int n) {
-                  for (int i = 0; i < n; ++i) clipped.colors[i] = PackSixteenths(clipped.colors[i]);
-                  FillSpansGouraud(target.bits, target.stride, clipped.points, n, clipped.colors,
-                                   PixelLookup(target.variant));
-              });
+    EnterFill(points, count, CornerColors{colors}, FillClippedGouraud);
 }

@@ -298,26 +298,44 @@ __attribute__((target("avx512bw,bmi2"))) void FillSpansHalftone512(uint8_t *pixe
 
 }  // namespace pv
 
+namespace pv {
+
+namespace {
+
+void FillClippedHalftone(const FrameTarget &target, const POINT *points, int n, uint32_t color) {
+    static PatternCache cache;
+    const uint32_t key = (color & 0xFFFFFF) | static_cast<uint32_t>(target.variant) << 24;
+    const uint32_t slot = (key ^ (key >> 7) ^ (key >> 15)) % PatternCache::kSlots;
+    if (cache.keys[slot] != key) {
+        BuildHalftonePattern(color, target.variant, cache.patterns[slot]);
+        cache.keys[slot] = key;
+    }
+#if defined(__x86_64__) || defined(__i386__)
+    if (MaskedSpans()) {
+        FillSpansHalftone512(target.bits, target.stride, points, n, cache.patterns[slot]);
+        return;
+    }
+#endif
+    FillSpansHalftone(target.bits, target.stride, points, n, cache.patterns[slot]);
+}
+
+}  // namespace
+
+void FillPolygonHalftone(const FrameTarget &target, const POINT *points, int32_t count,
+                         uint32_t color) {
+    ClipIntoFrame(target, points, count, FlatColor{color},
+                  [color](const FrameTarget &frame, ClippedPolygon &clipped, int n) {
+                      FillClippedHalftone(frame, clipped.points, n, color);
+                  });
+}
+
+}  // namespace pv
+
 extern "C" POLVEX_API void PvFillPolygonHalftone(const POINT *points, int32_t count,
                                                  uint32_t color) {
     using namespace pv;
-    EnterFill(
-        points, count, FlatColor{color},
-        [color](const FrameTarget &target, ClippedPolygon &clipped, int n) {
-            static PatternCache cache;
-            const uint32_t key = (color & 0xFFFFFF) | static_cast<uint32_t>(target.variant) << 24;
-            const uint32_t slot = (key ^ (key >> 7) ^ (key >> 15)) % PatternCache::kSlots;
-            if (cache.keys[slot] != key) {
-                BuildHalftonePattern(color, target.variant, cache.patterns[slot]);
-                cache.keys[slot] = key;
-            }
-#if defined(__x86_64__) || defined(__i386__)
-            if (MaskedSpans()) {
-                FillSpansHalftone512(target.bits, target.stride, clipped.points, n,
-                                     cache.patterns[slot]);
-                return;
-            }
-#endif
-            FillSpansHalftone(target.bits, target.stride, clipped.points, n, cache.patterns[slot]);
-        });
+    EnterFill(points, count, FlatColor{color},
+              [color](const FrameTarget &target, ClippedPolygon &clipped, int n) {
+                  FillClippedHalftone(target, clipped.points, n, color);
+              });
 }

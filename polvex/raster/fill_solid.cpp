@@ -104,9 +104,10 @@ void FillClippedSolid(const FrameTarget &target, const POINT *points, int n, uin
 
 void FillPolygonSolid(const FrameTarget &target, const POINT *points, int32_t count,
                       uint32_t color) {
-    ClippedPolygon clipped;
-    const int n = ClipPolygonToFrame(target, points, nullptr, count, clipped);
-    if (n >= 1) FillClippedSolid(target, clipped.points, n, color);
+    ClipIntoFrame(target, points, count, FlatColor{color},
+                  [color](const FrameTarget &frame, ClippedPolygon &clipped, int n) {
+                      FillClippedSolid(frame, clipped.points, n, color);
+                  });
 }
 
 }  // namespace pv

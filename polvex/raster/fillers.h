@@ -17,11 +17,16 @@ namespace pv {
 // step is a full ptrdiff_t, so frames wider than 64 KiB rows address correctly.
 void FillSpansSolid(uint8_t *pixels, ptrdiff_t stride, const POINT *vertices, int count,
                     uint8_t index);
-// PvFillPolygon's 8-bit path into a frame found by the caller (PaletteFrame) on a palette
-// display: a caller filling many polygons finds the frame once.
+// The 8-bit paths of PvFillPolygon, PvFillPolygonHalftone and PvFillPolygonGouraudShading into
+// a frame found by the caller (PaletteFrame) on a palette display: a caller filling many
+// polygons finds the frame once.
 struct FrameTarget;
 void FillPolygonSolid(const FrameTarget &target, const POINT *points, int32_t count,
                       uint32_t color);
+void FillPolygonHalftone(const FrameTarget &target, const POINT *points, int32_t count,
+                         uint32_t color);
+void FillPolygonGouraud(const FrameTarget &target, const POINT *points, int32_t count,
+                        const uint32_t *colors);
 void FillSpansHalftone(uint8_t *pixels, ptrdiff_t stride, const POINT *vertices, int count,
                        const uint8_t pattern[16]);
 // packed: each corner's sixteenths of red, green and blue in bits 0-7, 8-15 and 16-23.

@@ -50,9 +50,10 @@ enum class Fill { Solid, Halftone, Gouraud };
 void FillSorted(const PolygonEntry *list, int32_t count, Fill fill, bool dump) {
     uint16_t order[kMaxFramePolygons];
     SortByDepth(list, count, order);
-    // Solid fills on a palette display find the frame once for the whole list.
+    // On a palette display the fills find the frame once for the whole list. (Elsewhere the
+    // exported fillers hand flat colours to the platform and draw nothing for corner colours.)
     FrameTarget target;
-    const bool direct = fill == Fill::Solid && g_state.paletteDevice && PaletteFrame(&target);
+    const bool direct = g_state.paletteDevice && PaletteFrame(&target);
     constexpr int32_t kAhead = 6;
     for (int32_t k = 0; k < count; ++k) {
         if (k + kAhead < count) {
@@ -72,10 +73,18 @@ void FillSorted(const PolygonEntry *list, int32_t count, Fill fill, bool dump) {
                 break;
             case Fill::Halftone:
                 if (dump) WriteDumpRecord(entry);
-                PvFillPolygonHalftone(entry.points, entry.cornerNum, entry.color);
+                if (direct) {
+                    FillPolygonHalftone(target, entry.points, entry.cornerNum, entry.color);
+                } else {
+                    PvFillPolygonHalftone(entry.points, entry.cornerNum, entry.color);
+                }
                 break;
             case Fill::Gouraud:
-                PvFillPolygonGouraudShading(entry.points, entry.cornerNum, entry.cornerColors);
+                if (direct) {
+                    FillPolygonGouraud(target, entry.points, entry.cornerNum, entry.cornerColors);
+                } else {
+                    PvFillPolygonGouraudShading(entry.points, entry.cornerNum, entry.cornerColors);
+                }
                 break;
         }
     }
