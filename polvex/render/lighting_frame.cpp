@@ -78,36 +78,58 @@ float SetupLightingFrame(LightingFrame &frame, const ObjectStruct &camera,
     return halfLength;
 }
 
+// The arrays and the eye are read into locals first: the marks are byte stores, which the
+// compiler must otherwise assume may change any of them, and so reload them for every corner.
 void MarkFacingPolygons(const ObjectData &model, const Vector3 &eye, const VertexWork &work) {
-    if (model.pntNum > 0) std::memset(work.used, 0, static_cast<size_t>(model.pntNum));
-    for (int32_t j = 0; j < model.plnNum; ++j) {
-        const PlaneData &polygon = model.pln[j];
-        const float facing = FacingValue(model, polygon, eye);
-        work.facing[j] = facing;
-        if (FacesAway(facing)) continue;
-        for (int32_t k = 0; k < polygon.cornerNum; ++k) work.used[polygon.corner[k]] = 1;
+    uint8_t *const used = work.used;
+    float *const facing = work.facing;
+    const PlaneData *const polygons = model.pln;
+    const Vector3 *const points = model.pnt;
+    const int32_t count = model.plnNum;
+    const Vector3 from = eye;
+    if (model.pntNum > 0) std::memset(used, 0, static_cast<size_t>(model.pntNum));
+    for (int32_t j = 0; j < count; ++j) {
+        const PlaneData &polygon = polygons[j];
+        const float value = FacingValue(points, polygon, from);
+        facing[j] = value;
+        if (FacesAway(value)) continue;
+        const int32_t *const corner = polygon.corner;
+        const int32_t corners = polygon.cornerNum;
+        for (int32_t k = 0; k < corners; ++k) used[corner[k]] = 1;
     }
 }
 
+// As above, the matrix and the projection are held in locals: the stores into the work arrays
+// would otherwise make the compiler read all twelve matrix entries again for every vertex.
 void ProjectMarkedVertices(const ObjectData &model, const Matrix4 &m, const Projection &projection,
                            const VertexWork &work) {
     const float clip = projection.clipDistance;
     const float distance = projection.screenDistance;
     const float cx = projection.centerX;
     const float cy = projection.centerY;
-    for (int32_t k = 0; k < model.pntNum; ++k) {
-        if (!work.used[k]) continue;
-        const Vector3 &p = model.pnt[k];
-        const float depth = p.x * m(0, 0) + p.y * m(1, 0) + p.z * m(2, 0) + m(3, 0);
-        const float horz = p.x * m(0, 1) + p.y * m(1, 1) + p.z * m(2, 1) + m(3, 1);
-        const float vert = p.x * m(0, 2) + p.y * m(1, 2) + p.z * m(2, 2) + m(3, 2);
-        work.depth[k] = depth;
-        work.horz[k] = horz;
-        work.vert[k] = vert;
+    const float m00 = m(0, 0), m10 = m(1, 0), m20 = m(2, 0), m30 = m(3, 0);
+    const float m01 = m(0, 1), m11 = m(1, 1), m21 = m(2, 1), m31 = m(3, 1);
+    const float m02 = m(0, 2), m12 = m(1, 2), m22 = m(2, 2), m32 = m(3, 2);
+    const uint8_t *const used = work.used;
+    const Vector3 *const points = model.pnt;
+    float *const depths = work.depth;
+    float *const horzs = work.horz;
+    float *const verts = work.vert;
+    ScreenPoint *const screen = work.screen;
+    const int32_t count = model.pntNum;
+    for (int32_t k = 0; k < count; ++k) {
+        if (!used[k]) continue;
+        const Vector3 p = points[k];
+        const float depth = p.x * m00 + p.y * m10 + p.z * m20 + m30;
+        const float horz = p.x * m01 + p.y * m11 + p.z * m21 + m31;
+        const float vert = p.x * m02 + p.y * m12 + p.z * m22 + m32;
+        depths[k] = depth;
+        horzs[k] = horz;
+        verts[k] = vert;
         // Nearer vertices keep their old screen point: only the clipper's crossings replace them.
         if (depth >= clip) {
-            work.screen[k].x = TruncToPixel(cx - distance * horz / depth);
-            work.screen[k].y = TruncToPixel(cy - distance * vert / depth);
+            screen[k].x = TruncToPixel(cx - distance * horz / depth);
+            screen[k].y = TruncToPixel(cy - distance * vert / depth);
         }
     }
 }

@@ -26,10 +26,13 @@ float SetupLightingFrame(LightingFrame &frame, const ObjectStruct &camera,
                          const Vector3 &worldLight);
 
 // The facing value of polygon j: greater than 0 when the camera is behind its plane.
-inline float FacingValue(const ObjectData &model, const PlaneData &polygon, const Vector3 &eye) {
-    const Vector3 &p = model.pnt[polygon.corner[0]];
+inline float FacingValue(const Vector3 *points, const PlaneData &polygon, const Vector3 &eye) {
+    const Vector3 &p = points[polygon.corner[0]];
     return (p.x - eye.x) * polygon.normal.x + (p.y - eye.y) * polygon.normal.y +
            (p.z - eye.z) * polygon.normal.z;
+}
+inline float FacingValue(const ObjectData &model, const PlaneData &polygon, const Vector3 &eye) {
+    return FacingValue(model.pnt, polygon, eye);
 }
 
 // True when a stored facing value means the polygon faces away. Zero of either sign is seen

@@ -94,9 +94,13 @@ void DrawObject(FrameContext &frame, const ObjectStruct *array, int32_t i) {
         g_state.pointProc(i, frame.work.used, reinterpret_cast<int32_t *>(frame.work.screen));
     }
 
-    for (int32_t j = 0; j < model.plnNum; ++j) {
-        if (FacesAway(frame.work.facing[j])) continue;
-        const PlaneData &polygon = model.pln[j];
+    // Locals, which the entries' stores cannot change: the loop need not read them again.
+    const float *const facing = frame.work.facing;
+    const PlaneData *const polygons = model.pln;
+    const int32_t count = model.plnNum;
+    for (int32_t j = 0; j < count; ++j) {
+        if (FacesAway(facing[j])) continue;
+        const PlaneData &polygon = polygons[j];
         // A host-built polygon of more corners could cut into more than an entry holds.
         if (polygon.cornerNum > kMaxModelCorners) continue;
         ListOne(frame, pass, polygon, reach == Reach::Crossing);

@@ -9,18 +9,25 @@
 
 namespace pv {
 
+// The corner list, its length and the work arrays are read into locals first: the entry's
+// point stores are of the same integer type, so the compiler would otherwise read them again
+// for every corner.
 int ListPolygon(const PlaneData &polygon, const VertexWork &work, PolygonEntry &entry) {
+    const int32_t *const corner = polygon.corner;
+    const int32_t corners = polygon.cornerNum;
+    const ScreenPoint *const screen = work.screen;
+    const float *const depths = work.depth;
     float depth = -3.4e38f;
-    for (int32_t k = 0; k < polygon.cornerNum; ++k) {
-        const int32_t v = polygon.corner[k];
-        entry.points[k].x = work.screen[v].x;
-        entry.points[k].y = work.screen[v].y;
-        if (work.depth[v] > depth) depth = work.depth[v];
+    for (int32_t k = 0; k < corners; ++k) {
+        const int32_t v = corner[k];
+        entry.points[k].x = screen[v].x;
+        entry.points[k].y = screen[v].y;
+        if (depths[v] > depth) depth = depths[v];
     }
     entry.depth = depth;
-    entry.cornerNum = polygon.cornerNum;
+    entry.cornerNum = corners;
     entry.cornerColorsDone = 0;
-    return polygon.cornerNum;
+    return corners;
 }
 
 int AddPolygon(int32_t mode, const ObjectPass &object, const PlaneData &polygon,
