@@ -1,5 +1,6 @@
-// Solid brushes and pens.
+// Solid brushes, pens and the DC brush's colour.
 #include <new>
+#include <utility>
 
 #include "gdi_registry.h"
 
@@ -26,6 +27,14 @@ PLATFORM_API HPEN CreatePen(int style, int width, COLORREF color) {
     pen->width = width < 1 ? 1 : width;
     RegisterObject(pen);
     return ToHandle<HPEN>(pen);
+}
+
+// The colour the stock DC brush (GetStockObject(DC_BRUSH)) paints in dc, white in a new DC:
+// one brush whose colour changes without an object made and deleted per colour. Returns the
+// previous colour, or 0xFFFFFFFF (CLR_INVALID) for a DC that is not live.
+PLATFORM_API COLORREF SetDCBrushColor(HDC dc, COLORREF color) {
+    if (!platform::IsLiveDc(dc)) return 0xFFFFFFFF;
+    return std::exchange(dc->dcBrushColor, color);
 }
 
 }  // extern "C"

@@ -68,6 +68,7 @@ struct Bitmap : GdiObject {
 struct Brush : GdiObject {
     Brush() : GdiObject(GdiType::Brush) {}
     bool null = false;
+    bool dcColor = false;  // the stock DC brush: paints the colour its DC holds
     COLORREF color = 0;
 };
 
@@ -110,6 +111,7 @@ struct HDC__ {
     platform::Pen *pen = nullptr;
     platform::Font *font = nullptr;
     platform::Palette *palette = nullptr;
+    COLORREF dcBrushColor = 0xFFFFFF;  // what the stock DC brush paints in this DC
     COLORREF textColor = 0x000000;
     COLORREF bkColor = 0xFFFFFF;
     int bkMode = OPAQUE;
@@ -132,6 +134,11 @@ bool IsLiveWindow(HWND window);
 
 // True when dc is a live device context.
 bool IsLiveDc(HDC dc);
+
+// The colour the brush selected into dc paints (the DC's own colour for the stock DC brush).
+inline COLORREF BrushColor(HDC dc) {
+    return dc->brush->dcColor ? dc->dcBrushColor : dc->brush->color;
+}
 
 // Registry of live GDI objects.
 void RegisterObject(GdiObject *object);

@@ -32,10 +32,11 @@ T *MakeStock(T *object) {
     return object;
 }
 
-Brush *NewStockBrush(bool null, COLORREF color) {
+Brush *NewStockBrush(bool null, COLORREF color, bool dcColor = false) {
     auto *brush = new Brush;
     brush->null = null;
     brush->color = color;
+    brush->dcColor = dcColor;
     return MakeStock(brush);
 }
 
@@ -89,6 +90,7 @@ Brush *StockBrush(int index) {
     static Brush *white = NewStockBrush(false, RGB(255, 255, 255));
     static Brush *black = NewStockBrush(false, RGB(0, 0, 0));
     static Brush *null = NewStockBrush(true, 0);
+    static Brush *dcBrush = NewStockBrush(false, RGB(255, 255, 255), true);
     switch (index) {
         case WHITE_BRUSH:
             return white;
@@ -96,6 +98,8 @@ Brush *StockBrush(int index) {
             return black;
         case NULL_BRUSH:
             return null;
+        case DC_BRUSH:
+            return dcBrush;
         default:
             return nullptr;
     }
@@ -158,6 +162,7 @@ PLATFORM_API HGDIOBJ GetStockObject(int index) {
         case WHITE_BRUSH:
         case BLACK_BRUSH:
         case NULL_BRUSH:
+        case DC_BRUSH:
             return static_cast<GdiObject *>(StockBrush(index));
         case WHITE_PEN:
         case BLACK_PEN:

@@ -45,7 +45,7 @@ extern "C" PLATFORM_API BOOL PatBlt(HDC dc, int x, int y, int width, int height,
     PixelValue pixel;
     if (rop == PATCOPY) {
         if (dc->brush->null) return TRUE;
-        pixel = MapColor(surface, dc->brush->color);
+        pixel = MapColor(surface, BrushColor(dc));
     } else {
         pixel.value = rop == WHITENESS ? 0xFFFFFFFFu : 0u;
     }

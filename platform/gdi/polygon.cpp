@@ -286,8 +286,7 @@ extern "C" PLATFORM_API BOOL Polygon(HDC dc, const POINT *points, int count) {
     const Surface surface = LiveDcSurface(dc);
     if (!surface.valid()) return TRUE;
     if (dc->brush != nullptr && !dc->brush->null) {
-        FillPolygonInterior(surface, points, count, MapDcColor(dc, surface, dc->brush->color),
-                            false);
+        FillPolygonInterior(surface, points, count, MapDcColor(dc, surface, BrushColor(dc)), false);
     }
     if (dc->pen != nullptr && !dc->pen->null) {
         const PixelValue pen = MapDcColor(dc, surface, dc->pen->color);

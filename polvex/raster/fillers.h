@@ -151,4 +151,23 @@ void FillGouraudSpanReference(uint8_t *pixels, ptrdiff_t stride, int32_t xa, int
 // a palette.
 void FillThroughPlatform(const POINT *points, int32_t count, uint32_t color);
 
+// FillThroughPlatform for a whole list: the stock DC brush and the null pen stay selected into
+// the memory DC from construction to destruction, which puts back the pen, brush and DC brush
+// colour it had, and each polygon only sets the brush's colour. The same pixels as a solid
+// brush made, selected and deleted per polygon.
+class PlatformFills {
+public:
+    PlatformFills();
+    ~PlatformFills();
+    PlatformFills(const PlatformFills &) = delete;
+    PlatformFills &operator=(const PlatformFills &) = delete;
+    void Fill(const POINT *points, int32_t count, uint32_t color);
+
+private:
+    HDC dc_;
+    HGDIOBJ previousBrush_ = nullptr;
+    HGDIOBJ previousPen_ = nullptr;
+    COLORREF previousColor_ = 0;
+};
+
 }  // namespace pv

@@ -21,4 +21,29 @@ void FillThroughPlatform(const POINT *points, int32_t count, uint32_t color) {
     if (brush != nullptr) DeleteObject(brush);
 }
 
+PlatformFills::PlatformFills() : dc_(g_state.memoryDC) {
+    if (dc_ == nullptr) return;
+    previousBrush_ = SelectObject(dc_, GetStockObject(DC_BRUSH));
+    previousPen_ = SelectObject(dc_, GetStockObject(NULL_PEN));
+    previousColor_ = SetDCBrushColor(dc_, 0);
+}
+
+PlatformFills::~PlatformFills() {
+    if (dc_ == nullptr) return;
+    SetDCBrushColor(dc_, previousColor_);
+    if (previousPen_ != nullptr) SelectObject(dc_, previousPen_);
+    if (previousBrush_ != nullptr) SelectObject(dc_, previousBrush_);
+}
+
+void PlatformFills::Fill(const POINT *points, int32_t count, uint32_t color) {
+    if (dc_ == nullptr || points == nullptr || count < 1) return;
+    // Without the DC brush (a DC that refused it) each polygon makes its own brush.
+    if (previousBrush_ == nullptr) {
+        FillThroughPlatform(points, count, color);
+        return;
+    }
+    SetDCBrushColor(dc_, color);
+    Polygon(dc_, points, count);
+}
+
 }  // namespace pv

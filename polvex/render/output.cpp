@@ -1,5 +1,6 @@
 // The output pass: the frame's polygon list drawn in the current rendering mode.
 #include <cstring>
+#include <optional>
 
 #include "core/report.h"
 #include "core/state.h"
@@ -50,10 +51,12 @@ enum class Fill { Solid, Halftone, Gouraud };
 void FillSorted(const PolygonEntry *list, int32_t count, Fill fill, bool dump) {
     uint16_t order[kMaxFramePolygons];
     SortByDepth(list, count, order);
-    // On a palette display the fills find the frame once for the whole list. (Elsewhere the
-    // exported fillers hand flat colours to the platform and draw nothing for corner colours.)
+    // On a palette display the fills find the frame once for the whole list.
     FrameTarget target;
     const bool direct = g_state.paletteDevice && PaletteFrame(&target);
+    // Other displays take flat colours through the platform, with one brush for the list.
+    std::optional<PlatformFills> platform;
+    if (!g_state.paletteDevice && fill != Fill::Gouraud) platform.emplace();
     constexpr int32_t kAhead = 6;
     for (int32_t k = 0; k < count; ++k) {
         if (k + kAhead < count) {
@@ -67,6 +70,8 @@ void FillSorted(const PolygonEntry *list, int32_t count, Fill fill, bool dump) {
             case Fill::Solid:
                 if (direct) {
                     FillPolygonSolid(target, entry.points, entry.cornerNum, entry.color);
+                } else if (platform) {
+                    platform->Fill(entry.points, entry.cornerNum, entry.color);
                 } else {
                     PvFillPolygon(entry.points, entry.cornerNum, entry.color);
                 }
@@ -75,6 +80,8 @@ void FillSorted(const PolygonEntry *list, int32_t count, Fill fill, bool dump) {
                 if (dump) WriteDumpRecord(entry);
                 if (direct) {
                     FillPolygonHalftone(target, entry.points, entry.cornerNum, entry.color);
+                } else if (platform) {
+                    platform->Fill(entry.points, entry.cornerNum, entry.color);
                 } else {
                     PvFillPolygonHalftone(entry.points, entry.cornerNum, entry.color);
                 }

@@ -127,6 +127,35 @@ TEST(Polygon, ExtremePointsAreClippedToTheBitmap) {
     }
 }
 
+// The stock DC brush paints the colour its DC holds, set by SetDCBrushColor (white in a new
+// DC), in Polygon and PatBlt alike; other DCs and the solid brushes keep their own colours.
+TEST(Polygon, DcBrushPaintsTheColourItsDcHolds) {
+    for (const int bits : {8, 32}) {
+        DibCanvas dib(GreyRamp(8, 6, bits), kUnpainted), other(GreyRamp(8, 6, bits), kUnpainted);
+        ASSERT_TRUE(dib.ready() && other.ready());
+        HGDIOBJ oldBrush = SelectObject(dib.dc(), GetStockObject(DC_BRUSH));
+        HGDIOBJ oldPen = SelectObject(dib.dc(), GetStockObject(NULL_PEN));
+        ASSERT_NE(oldBrush, nullptr);
+        const POINT left[] = {{0, 0}, {3, 0}, {3, 6}, {0, 6}};
+        const POINT right[] = {{3, 0}, {8, 0}, {8, 6}, {3, 6}};
+        EXPECT_TRUE(Polygon(dib.dc(), left, 4));  // the new DC's white
+        EXPECT_EQ(SetDCBrushColor(dib.dc(), RGB(255, 0, 0)), RGB(255, 255, 255));
+        EXPECT_EQ(SetDCBrushColor(other.dc(), RGB(0, 0, 255)), RGB(255, 255, 255));
+        EXPECT_TRUE(Polygon(dib.dc(), right, 4));
+        EXPECT_EQ(dib.Color(1, 2), RGB(255, 255, 255)) << bits << " bits";
+        EXPECT_EQ(dib.Color(5, 2), RGB(255, 0, 0)) << bits << " bits";
+        EXPECT_EQ(SetDCBrushColor(dib.dc(), RGB(128, 128, 128)), RGB(255, 0, 0));
+        EXPECT_TRUE(PatBlt(dib.dc(), 0, 5, 8, 1, PATCOPY));
+        EXPECT_EQ(dib.Color(6, 5), RGB(128, 128, 128)) << bits << " bits";
+        // A solid brush is not the DC brush, whatever the DC's colour.
+        Draw(dib, left, 4, RGB(0, 0, 0), false);
+        EXPECT_EQ(dib.Color(1, 2), RGB(0, 0, 0)) << bits << " bits";
+        SelectObject(dib.dc(), oldPen);
+        SelectObject(dib.dc(), oldBrush);
+    }
+    EXPECT_EQ(SetDCBrushColor(nullptr, RGB(1, 2, 3)), 0xFFFFFFFFu);
+}
+
 TEST(Polygon, RefusesBadArguments) {
     DibCanvas dib(GreyRamp(4, 4, 32), kUnpainted);
     const POINT one[] = {{1, 1}};

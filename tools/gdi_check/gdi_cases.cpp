@@ -2,7 +2,8 @@
 // Windows headers and once against the platform layer, each build writing what its calls
 // produced (the bytes of every bitmap, the values of every count) to a file that gdi_compare
 // checks byte for byte. Run under Wine, the Windows build is the independent account of how
-// Polygon, Polyline, PolyPolyline, PatBlt, BitBlt and RealizePalette behave.
+// Polygon (with the DC brush too), Polyline, PolyPolyline, PatBlt, BitBlt and RealizePalette
+// behave.
 //
 //   gdi_cases OUTPUT
 //
@@ -198,6 +199,28 @@ public:
         section.Write(out_, "polygon/" + format.Name() + "/" + name);
     }
 
+    // Polygons filled with the stock DC brush, its colour set before each one; what the first
+    // SetDCBrushColor returned (the colour of a new DC).
+    void DcBrushCase(const std::string &name, const Format &format,
+                     const std::vector<std::pair<std::vector<POINT>, COLORREF>> &polygons) {
+        Section section(screen_, kWidth, kHeight, format.bits, format.topDown, 0x35);
+        long long first = -1;
+        if (section.ready()) {
+            HGDIOBJ oldBrush = SelectObject(section.dc(), GetStockObject(DC_BRUSH));
+            HGDIOBJ oldPen = SelectObject(section.dc(), GetStockObject(NULL_PEN));
+            for (const auto &[points, color] : polygons) {
+                const COLORREF previous = SetDCBrushColor(section.dc(), color);
+                if (first < 0) first = previous;
+                Polygon(section.dc(), points.data(), static_cast<int>(points.size()));
+            }
+            SelectObject(section.dc(), oldPen);
+            SelectObject(section.dc(), oldBrush);
+        }
+        const std::string key = "dc-brush/" + format.Name() + "/" + name;
+        Value(key + "/new-dc-colour", first);
+        section.Write(out_, key);
+    }
+
     // Several polylines in one section; a null pen handle means the stock white pen.
     void PolylineCase(const std::string &name, const Format &format,
                       const std::vector<std::vector<POINT>> &lines, HPEN pen) {
@@ -291,6 +314,22 @@ void PolygonCases(CaseWriter &writer) {
             const auto points = RandomPoints(random, random.Between(3, 6), farMargins[n % 5]);
             writer.PolygonCase(Numbered("far-corners", n), format, points,
                                DrawingColor(random, format.bits), NULL_PEN);
+        }
+        writer.Flush();
+    }
+}
+
+// The stock DC brush, as the library fills flat polygons on displays without a palette.
+void DcBrushCases(CaseWriter &writer) {
+    for (const Format &format : kFormats) {
+        Random random(0x5011 + static_cast<uint64_t>(format.bits) * 2 + format.topDown);
+        for (int n = 0; n < 6; ++n) {
+            std::vector<std::pair<std::vector<POINT>, COLORREF>> polygons;
+            for (int k = random.Between(1, 8); k > 0; --k) {
+                polygons.push_back({RandomPoints(random, random.Between(3, 6), 6),
+                                    DrawingColor(random, format.bits)});
+            }
+            writer.DcBrushCase(Numbered("random", n), format, polygons);
         }
         writer.Flush();
     }
@@ -484,6 +523,7 @@ int main(int argc, char **argv) {
     CaseWriter writer(out, screen);
     DisplayCases(writer);
     PolygonCases(writer);
+    DcBrushCases(writer);
     PolylineCases(writer);
     PatBltCases(writer);
     BitBltCases(writer);

@@ -169,6 +169,7 @@ typedef struct tagWNDCLASSA {
 #define NULL_PEN 8
 #define SYSTEM_FONT 13
 #define DEFAULT_PALETTE 15
+#define DC_BRUSH 18
 
 /* Pens */
 #define PS_SOLID 0
@@ -318,6 +319,7 @@ PLATFORM_API HFONT CreateFontA(int height, int width, int escapement, int orient
                                DWORD outPrecision, DWORD clipPrecision, DWORD quality,
                                DWORD pitchAndFamily, LPCSTR faceName);
 PLATFORM_API COLORREF SetTextColor(HDC dc, COLORREF color);
+PLATFORM_API COLORREF SetDCBrushColor(HDC dc, COLORREF color);
 PLATFORM_API COLORREF GetTextColor(HDC dc);
 PLATFORM_API COLORREF SetBkColor(HDC dc, COLORREF color);
 PLATFORM_API COLORREF GetBkColor(HDC dc);
