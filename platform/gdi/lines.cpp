@@ -254,22 +254,12 @@ void DrawLineByPixels(const Surface &surface, POINT from, POINT to, PixelValue p
     WalkLine(surface, from, to, [&](int x, int y) { PutPixel(surface, x, y, pixel); });
 }
 
-// 8- and 32-bit surfaces get their bytes written in place.
 void DrawLine(const Surface &surface, POINT from, POINT to, PixelValue pixel) {
-    if (!surface.valid()) return;
-    switch (surface.bitCount) {
-        case 8:
-            WriteLine<1>(surface, from, to, pixel.value);
-            break;
-        case 32:
-            WriteLine<4>(surface, from, to, pixel.value);
-            break;
-        default:
-            DrawLineByPixels(surface, from, to, pixel);
-            break;
-    }
+    const POINT ends[] = {from, to};
+    DrawPolyline(surface, ends, 2, pixel);
 }
 
+// 8- and 32-bit surfaces get their bytes written in place.
 void DrawPolyline(const Surface &surface, const POINT *points, int count, PixelValue pixel) {
     if (!surface.valid()) return;
     switch (surface.bitCount) {
