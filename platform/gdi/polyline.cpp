@@ -11,13 +11,9 @@
 // last and so paints every corner exactly once. The null pen draws nothing. On an 8-bit
 // surface the pen's colour becomes the nearest colour-table entry.
 extern "C" PLATFORM_API BOOL Polyline(HDC dc, const POINT *points, int count) {
-    using namespace platform;
-    if (!IsLiveDc(dc) || points == nullptr || count < 2) return FALSE;
-    const Surface surface = LiveDcSurface(dc);
-    if (!surface.valid() || dc->pen == nullptr || dc->pen->null) return TRUE;
-    const PixelValue pen = MapDcColor(dc, surface, dc->pen->color);
-    DrawPolyline(surface, points, count, pen);
-    return TRUE;
+    if (count < 2) return FALSE;
+    const DWORD series = static_cast<DWORD>(count);
+    return PolyPolyline(dc, points, &series, 1);
 }
 
 // Draws lines polylines in one call, the points of each following those of the one before,

@@ -51,10 +51,11 @@ enum class Fill { Solid, Halftone, Gouraud };
 void FillSorted(const PolygonEntry *list, int32_t count, Fill fill, bool dump) {
     uint16_t order[kMaxFramePolygons];
     SortByDepth(list, count, order);
-    // On a palette display the fills find the frame once for the whole list.
+    // On a palette display the fills find the frame once for the whole list; other displays
+    // take flat colours through the platform, with one brush for the list, and draw nothing in
+    // Gouraud mode. (Where neither applies, the exported fillers would draw nothing either.)
     FrameTarget target;
     const bool direct = g_state.paletteDevice && PaletteFrame(&target);
-    // Other displays take flat colours through the platform, with one brush for the list.
     std::optional<PlatformFills> platform;
     if (!g_state.paletteDevice && fill != Fill::Gouraud) platform.emplace();
     constexpr int32_t kAhead = 6;
@@ -66,33 +67,21 @@ void FillSorted(const PolygonEntry *list, int32_t count, Fill fill, bool dump) {
             if (fill == Fill::Gouraud) __builtin_prefetch(ahead + 128);
         }
         const PolygonEntry &entry = list[order[k]];
-        switch (fill) {
-            case Fill::Solid:
-                if (direct) {
+        if (dump) WriteDumpRecord(entry);
+        if (direct) {
+            switch (fill) {
+                case Fill::Solid:
                     FillPolygonSolid(target, entry.points, entry.cornerNum, entry.color);
-                } else if (platform) {
-                    platform->Fill(entry.points, entry.cornerNum, entry.color);
-                } else {
-                    PvFillPolygon(entry.points, entry.cornerNum, entry.color);
-                }
-                break;
-            case Fill::Halftone:
-                if (dump) WriteDumpRecord(entry);
-                if (direct) {
+                    break;
+                case Fill::Halftone:
                     FillPolygonHalftone(target, entry.points, entry.cornerNum, entry.color);
-                } else if (platform) {
-                    platform->Fill(entry.points, entry.cornerNum, entry.color);
-                } else {
-                    PvFillPolygonHalftone(entry.points, entry.cornerNum, entry.color);
-                }
-                break;
-            case Fill::Gouraud:
-                if (direct) {
+                    break;
+                case Fill::Gouraud:
                     FillPolygonGouraud(target, entry.points, entry.cornerNum, entry.cornerColors);
-                } else {
-                    PvFillPolygonGouraudShading(entry.points, entry.cornerNum, entry.cornerColors);
-                }
-                break;
+                    break;
+            }
+        } else if (platform) {
+            platform->Fill(entry.points, entry.cornerNum, entry.color);
         }
     }
 }
