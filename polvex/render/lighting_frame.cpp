@@ -8,6 +8,10 @@
 #include "data/lighting_rule.h"
 #include "render/projection.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace pv {
 
 void InvertRotation(Matrix4 &out, const Matrix4 &in) {
@@ -99,39 +103,185 @@ void MarkFacingPolygons(const ObjectData &model, const Vector3 &eye, const Verte
     }
 }
 
-// As above, the matrix and the projection are held in locals: the stores into the work arrays
-// would otherwise make the compiler read all twelve matrix entries again for every vertex.
-void ProjectMarkedVertices(const ObjectData &model, const Matrix4 &m, const Projection &projection,
-                           const VertexWork &work) {
-    const float clip = projection.clipDistance;
-    const float distance = projection.screenDistance;
-    const float cx = projection.centerX;
-    const float cy = projection.centerY;
-    const float m00 = m(0, 0), m10 = m(1, 0), m20 = m(2, 0), m30 = m(3, 0);
-    const float m01 = m(0, 1), m11 = m(1, 1), m21 = m(2, 1), m31 = m(3, 1);
-    const float m02 = m(0, 2), m12 = m(1, 2), m22 = m(2, 2), m32 = m(3, 2);
+namespace {
+
+// The matrix entries and the projection in locals: the stores into the work arrays would
+// otherwise make the compiler read all twelve of them again for every vertex.
+struct ProjectionTerms {
+    float clip, distance, cx, cy;
+    float m00, m10, m20, m30, m01, m11, m21, m31, m02, m12, m22, m32;
+    ProjectionTerms(const Matrix4 &m, const Projection &projection)
+        : clip(projection.clipDistance),
+          distance(projection.screenDistance),
+          cx(projection.centerX),
+          cy(projection.centerY),
+          m00(m(0, 0)),
+          m10(m(1, 0)),
+          m20(m(2, 0)),
+          m30(m(3, 0)),
+          m01(m(0, 1)),
+          m11(m(1, 1)),
+          m21(m(2, 1)),
+          m31(m(3, 1)),
+          m02(m(0, 2)),
+          m12(m(1, 2)),
+          m22(m(2, 2)),
+          m32(m(3, 2)) {}
+};
+
+// Vertices first to end - 1, one at a time.
+void ProjectRange(const ObjectData &model, const ProjectionTerms &t, const VertexWork &work,
+                  int32_t first, int32_t end) {
     const uint8_t *const used = work.used;
     const Vector3 *const points = model.pnt;
     float *const depths = work.depth;
     float *const horzs = work.horz;
     float *const verts = work.vert;
     ScreenPoint *const screen = work.screen;
-    const int32_t count = model.pntNum;
-    for (int32_t k = 0; k < count; ++k) {
+    for (int32_t k = first; k < end; ++k) {
         if (!used[k]) continue;
         const Vector3 p = points[k];
-        const float depth = p.x * m00 + p.y * m10 + p.z * m20 + m30;
-        const float horz = p.x * m01 + p.y * m11 + p.z * m21 + m31;
-        const float vert = p.x * m02 + p.y * m12 + p.z * m22 + m32;
+        const float depth = p.x * t.m00 + p.y * t.m10 + p.z * t.m20 + t.m30;
+        const float horz = p.x * t.m01 + p.y * t.m11 + p.z * t.m21 + t.m31;
+        const float vert = p.x * t.m02 + p.y * t.m12 + p.z * t.m22 + t.m32;
         depths[k] = depth;
         horzs[k] = horz;
         verts[k] = vert;
         // Nearer vertices keep their old screen point: only the clipper's crossings replace them.
-        if (depth >= clip) {
-            screen[k].x = TruncToPixel(cx - distance * horz / depth);
-            screen[k].y = TruncToPixel(cy - distance * vert / depth);
+        if (depth >= t.clip) {
+            screen[k].x = TruncToPixel(t.cx - t.distance * horz / depth);
+            screen[k].y = TruncToPixel(t.cy - t.distance * vert / depth);
         }
     }
+}
+
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2_MATH__)
+#define PV_PROJECT_TARGET __attribute__((target("avx2")))
+
+bool CpuHasWideProjection() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// TruncToPixel in eight lanes: the conversion gives 0x80000000 beyond the int32 range and for
+// not-a-number, and the comparisons put the clamped values and 0 in their place.
+PV_PROJECT_TARGET inline __m256i TruncToPixels(__m256 value) {
+    const __m256 limit = _mm256_set1_ps(kPixelLimit);
+    const __m256i limitInt = _mm256_set1_epi32(static_cast<int32_t>(kPixelLimit));
+    __m256i pixel = _mm256_cvttps_epi32(value);
+    pixel = _mm256_blendv_epi8(pixel, limitInt,
+                               _mm256_castps_si256(_mm256_cmp_ps(value, limit, _CMP_GE_OQ)));
+    pixel = _mm256_blendv_epi8(
+        pixel, _mm256_sub_epi32(_mm256_setzero_si256(), limitInt),
+        _mm256_castps_si256(_mm256_cmp_ps(value, _mm256_sub_ps(_mm256_setzero_ps(), limit),
+                                          _CMP_LE_OQ)));
+    return _mm256_andnot_si256(_mm256_castps_si256(_mm256_cmp_ps(value, value, _CMP_UNORD_Q)),
+                               pixel);
+}
+
+// ProjectRange eight vertices at a time with the same operations in the same order, so the same
+// values: every lane is computed and the marked lanes (and, for the screen points, the marked
+// lanes at or beyond the near plane) are blended into what the arrays held, which leaves the
+// others as they were. Blocks without a marked vertex are skipped; the last count mod 8
+// vertices go one at a time.
+PV_PROJECT_TARGET void ProjectWide(const ObjectData &model, const ProjectionTerms &t,
+                                   const VertexWork &work) {
+    const uint8_t *const used = work.used;
+    const float *const points = reinterpret_cast<const float *>(model.pnt);
+    float *const depths = work.depth;
+    float *const horzs = work.horz;
+    float *const verts = work.vert;
+    int32_t *const screen = reinterpret_cast<int32_t *>(work.screen);
+    const int32_t count = model.pntNum;
+    const __m256 m00 = _mm256_set1_ps(t.m00), m10 = _mm256_set1_ps(t.m10),
+                 m20 = _mm256_set1_ps(t.m20), m30 = _mm256_set1_ps(t.m30);
+    const __m256 m01 = _mm256_set1_ps(t.m01), m11 = _mm256_set1_ps(t.m11),
+                 m21 = _mm256_set1_ps(t.m21), m31 = _mm256_set1_ps(t.m31);
+    const __m256 m02 = _mm256_set1_ps(t.m02), m12 = _mm256_set1_ps(t.m12),
+                 m22 = _mm256_set1_ps(t.m22), m32 = _mm256_set1_ps(t.m32);
+    const __m256 clip = _mm256_set1_ps(t.clip), distance = _mm256_set1_ps(t.distance),
+                 cx = _mm256_set1_ps(t.cx), cy = _mm256_set1_ps(t.cy);
+    int32_t k = 0;
+    for (; k + 8 <= count; k += 8) {
+        const __m256i marks =
+            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(used + k)));
+        const __m256 marked = _mm256_castsi256_ps(
+            _mm256_xor_si256(_mm256_cmpeq_epi32(marks, _mm256_setzero_si256()),
+                             _mm256_set1_epi32(-1)));
+        if (_mm256_testz_ps(marked, marked)) continue;
+        // The eight points' coordinates, lanes 0 to 3 from the first four points and 4 to 7
+        // from the next four: three 16-byte loads per half, then shuffles within each half.
+        const float *p = points + 3 * k;
+        const __m256 a = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p)),
+                                              _mm_loadu_ps(p + 12), 1);  // x0 y0 z0 x1
+        const __m256 b = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p + 4)),
+                                              _mm_loadu_ps(p + 16), 1);  // y1 z1 x2 y2
+        const __m256 c = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p + 8)),
+                                              _mm_loadu_ps(p + 20), 1);  // z2 x3 y3 z3
+        const __m256 xy = _mm256_shuffle_ps(b, c, _MM_SHUFFLE(2, 1, 3, 2));  // x2 y2 x3 y3
+        const __m256 yz = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(1, 0, 2, 1));  // y0 z0 y1 z1
+        const __m256 x = _mm256_shuffle_ps(a, xy, _MM_SHUFFLE(2, 0, 3, 0));
+        const __m256 y = _mm256_shuffle_ps(yz, xy, _MM_SHUFFLE(3, 1, 2, 0));
+        const __m256 z = _mm256_shuffle_ps(yz, c, _MM_SHUFFLE(3, 0, 3, 1));
+        auto row = [&](__m256 mx, __m256 my, __m256 mz, __m256 mw) PV_PROJECT_TARGET {
+            return _mm256_add_ps(
+                _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(x, mx), _mm256_mul_ps(y, my)),
+                              _mm256_mul_ps(z, mz)),
+                mw);
+        };
+        const __m256 depth = row(m00, m10, m20, m30);
+        const __m256 horz = row(m01, m11, m21, m31);
+        const __m256 vert = row(m02, m12, m22, m32);
+        _mm256_storeu_ps(depths + k, _mm256_blendv_ps(_mm256_loadu_ps(depths + k), depth, marked));
+        _mm256_storeu_ps(horzs + k, _mm256_blendv_ps(_mm256_loadu_ps(horzs + k), horz, marked));
+        _mm256_storeu_ps(verts + k, _mm256_blendv_ps(_mm256_loadu_ps(verts + k), vert, marked));
+        const __m256i placed = _mm256_castps_si256(
+            _mm256_and_ps(marked, _mm256_cmp_ps(depth, clip, _CMP_GE_OQ)));
+        const __m256i sx = TruncToPixels(
+            _mm256_sub_ps(cx, _mm256_div_ps(_mm256_mul_ps(distance, horz), depth)));
+        const __m256i sy = TruncToPixels(
+            _mm256_sub_ps(cy, _mm256_div_ps(_mm256_mul_ps(distance, vert), depth)));
+        // x and y side by side: the unpacks give points 0, 1, 4, 5 and 2, 3, 6, 7.
+        const __m256i low = _mm256_unpacklo_epi32(sx, sy), high = _mm256_unpackhi_epi32(sx, sy);
+        const __m256i lowMask = _mm256_unpacklo_epi32(placed, placed),
+                      highMask = _mm256_unpackhi_epi32(placed, placed);
+        __m256i *const out = reinterpret_cast<__m256i *>(screen + 2 * k);
+        _mm256_storeu_si256(out, _mm256_blendv_epi8(_mm256_loadu_si256(out),
+                                                    _mm256_permute2x128_si256(low, high, 0x20),
+                                                    _mm256_permute2x128_si256(lowMask, highMask,
+                                                                              0x20)));
+        _mm256_storeu_si256(out + 1, _mm256_blendv_epi8(_mm256_loadu_si256(out + 1),
+                                                        _mm256_permute2x128_si256(low, high, 0x31),
+                                                        _mm256_permute2x128_si256(
+                                                            lowMask, highMask, 0x31)));
+    }
+    // The rest of the library is legacy SSE code, which the upper halves left in use would slow
+    // down (the compiler does not clear them before the tail call here).
+    _mm256_zeroupper();
+    ProjectRange(model, t, work, k, count);
+}
+#else
+bool CpuHasWideProjection() {
+    return false;
+}
+#endif
+
+}  // namespace
+
+void ProjectMarkedVerticesOneByOne(const ObjectData &model, const Matrix4 &m,
+                                   const Projection &projection, const VertexWork &work) {
+    ProjectRange(model, ProjectionTerms(m, projection), work, 0, model.pntNum);
+}
+
+void ProjectMarkedVertices(const ObjectData &model, const Matrix4 &m, const Projection &projection,
+                           const VertexWork &work) {
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2_MATH__)
+    if (CpuHasWideProjection()) {
+        ProjectWide(model, ProjectionTerms(m, projection), work);
+        return;
+    }
+#endif
+    ProjectMarkedVerticesOneByOne(model, m, projection, work);
 }
 
 namespace {

@@ -47,8 +47,12 @@ void MarkFacingPolygons(const ObjectData &model, const Vector3 &eye, const Verte
 
 // Transforms every vertex marked in work.used by modelToCamera into work.depth, horz and vert
 // and, when it is at or beyond the near plane, projects it into work.screen.
+// Vertices are taken eight at a time where the processor has the vector instructions for it,
+// with the same values as ProjectMarkedVerticesOneByOne, the plain rule.
 void ProjectMarkedVertices(const ObjectData &model, const Matrix4 &modelToCamera,
                            const Projection &projection, const VertexWork &work);
+void ProjectMarkedVerticesOneByOne(const ObjectData &model, const Matrix4 &modelToCamera,
+                                   const Projection &projection, const VertexWork &work);
 
 // The colour of a flat polygon: lit when the record's lighting flag is set, else pre-lit.
 uint32_t ShadePolygonFlat(const ObjectPass &object, const PlaneData &polygon);

@@ -3,6 +3,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
 
 #include "geometry/matrix.h"
 #include "render/lighting_frame.h"
@@ -130,6 +133,80 @@ TEST_F(LightingTest, VertexNearerThanTheClipDistanceKeepsItsOldScreenPoint) {
     EXPECT_EQ(work.screen[2].x, 318) << "truncated toward zero from 318.5";
     EXPECT_EQ(work.screen[3].x, -7) << "unmarked vertices are not touched";
     EXPECT_EQ(work.depth[3], -1.0f) << "nor their view coordinates";
+}
+
+
+// The projection that takes vertices eight at a time against the plain rule, on random points
+// (in view, nearer than the clip distance, behind the camera, projecting past the pixel limit,
+// infinite or not a number), marks of 0, 1 and other bytes in blocks unmarked, mixed and fully
+// marked, counts with and without a tail of fewer than eight, and work arrays holding earlier
+// values that unmarked and near vertices must keep. Compared bit for bit.
+TEST(ProjectionTest, VerticesTakenEightAtATimeMatchTheRule) {
+    std::mt19937 random(20261213);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    auto coordinate = [&](int kind) {
+        switch (kind) {
+            case 0:
+                return 31.0f + 1000.0f * (unit(random) + 1.0f);  // in view
+            case 1:
+                return 30.0f + unit(random);  // about the clip distance
+            case 2:
+                return -500.0f * (unit(random) + 1.0f);  // behind
+            case 3:
+                return 3e9f * unit(random);  // past the pixel limit once projected
+            case 4:
+                return unit(random) < 0 ? -inf : inf;
+            default:
+                return nan;
+        }
+    };
+    for (int trial = 0; trial < 300; ++trial) {
+        const int count = trial % 37 + 8 * (trial % 5);
+        std::vector<Vector3> points(static_cast<size_t>(count));
+        for (Vector3 &p : points) {
+            const int kind = static_cast<int>(random() % 16);
+            p.x = coordinate(kind < 10 ? 0 : kind - 9);
+            p.y = kind == 13 ? coordinate(3) : 400.0f * unit(random);
+            p.z = kind == 14 ? coordinate(5) : 400.0f * unit(random);
+        }
+        ObjectData model{};
+        model.pnt = points.data();
+        model.pntNum = count;
+        // Mostly the camera's own axes (depth = x), sometimes a turned and moved block.
+        pv::Matrix4 m = Block({0, 1, 0, 0, 0, 1, 1, 0, 0});
+        if (trial % 3 == 0) {
+            for (int r = 0; r < 4; ++r) {
+                for (int c = 0; c < 3; ++c) m(r, c) = (r == 3 ? 100.0f : 1.0f) * unit(random);
+            }
+        }
+        TestWork rule(static_cast<size_t>(count)), wide(static_cast<size_t>(count));
+        for (int k = 0; k < count; ++k) {
+            const int block = (k / 8 + trial) % 3;  // unmarked, mixed, marked
+            const uint8_t mark = static_cast<uint8_t>(random() % 3 == 0 ? 0xAB : 1);
+            rule.used[k] = block == 0 ? 0 : (block == 2 || random() % 2 ? mark : 0);
+            rule.depth[k] = unit(random);
+            rule.horz[k] = unit(random);
+            rule.vert[k] = unit(random);
+            rule.screen[k] = {static_cast<int32_t>(random()), static_cast<int32_t>(random())};
+        }
+        wide.used = rule.used;
+        wide.depth = rule.depth;
+        wide.horz = rule.horz;
+        wide.vert = rule.vert;
+        wide.screen = rule.screen;
+        pv::ProjectMarkedVerticesOneByOne(model, m, kDefaultProjection, rule.View());
+        pv::ProjectMarkedVertices(model, m, kDefaultProjection, wide.View());
+        const size_t floats = sizeof(float) * static_cast<size_t>(count);
+        ASSERT_EQ(std::memcmp(rule.depth.data(), wide.depth.data(), floats), 0) << trial;
+        ASSERT_EQ(std::memcmp(rule.horz.data(), wide.horz.data(), floats), 0) << trial;
+        ASSERT_EQ(std::memcmp(rule.vert.data(), wide.vert.data(), floats), 0) << trial;
+        for (int k = 0; k < count; ++k) {
+            ASSERT_EQ(rule.screen[k].x, wide.screen[k].x) << trial << " vertex " << k;
+            ASSERT_EQ(rule.screen[k].y, wide.screen[k].y) << trial << " vertex " << k;
+        }
+    }
 }
 
 }  // namespace
