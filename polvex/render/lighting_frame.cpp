@@ -171,10 +171,9 @@ PV_PROJECT_TARGET inline __m256i TruncToPixels(__m256 value) {
     __m256i pixel = _mm256_cvttps_epi32(value);
     pixel = _mm256_blendv_epi8(pixel, limitInt,
                                _mm256_castps_si256(_mm256_cmp_ps(value, limit, _CMP_GE_OQ)));
-    pixel = _mm256_blendv_epi8(
-        pixel, _mm256_sub_epi32(_mm256_setzero_si256(), limitInt),
-        _mm256_castps_si256(_mm256_cmp_ps(value, _mm256_sub_ps(_mm256_setzero_ps(), limit),
-                                          _CMP_LE_OQ)));
+    pixel = _mm256_blendv_epi8(pixel, _mm256_sub_epi32(_mm256_setzero_si256(), limitInt),
+                               _mm256_castps_si256(_mm256_cmp_ps(
+                                   value, _mm256_sub_ps(_mm256_setzero_ps(), limit), _CMP_LE_OQ)));
     return _mm256_andnot_si256(_mm256_castps_si256(_mm256_cmp_ps(value, value, _CMP_UNORD_Q)),
                                pixel);
 }
@@ -205,9 +204,8 @@ PV_PROJECT_TARGET void ProjectWide(const ObjectData &model, const ProjectionTerm
     for (; k + 8 <= count; k += 8) {
         const __m256i marks =
             _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(used + k)));
-        const __m256 marked = _mm256_castsi256_ps(
-            _mm256_xor_si256(_mm256_cmpeq_epi32(marks, _mm256_setzero_si256()),
-                             _mm256_set1_epi32(-1)));
+        const __m256 marked = _mm256_castsi256_ps(_mm256_xor_si256(
+            _mm256_cmpeq_epi32(marks, _mm256_setzero_si256()), _mm256_set1_epi32(-1)));
         if (_mm256_testz_ps(marked, marked)) continue;
         // The eight points' coordinates, lanes 0 to 3 from the first four points and 4 to 7
         // from the next four: three 16-byte loads per half, then shuffles within each half.
@@ -217,7 +215,7 @@ PV_PROJECT_TARGET void ProjectWide(const ObjectData &model, const ProjectionTerm
         const __m256 b = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p + 4)),
                                               _mm_loadu_ps(p + 16), 1);  // y1 z1 x2 y2
         const __m256 c = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p + 8)),
-                                              _mm_loadu_ps(p + 20), 1);  // z2 x3 y3 z3
+                                              _mm_loadu_ps(p + 20), 1);      // z2 x3 y3 z3
         const __m256 xy = _mm256_shuffle_ps(b, c, _MM_SHUFFLE(2, 1, 3, 2));  // x2 y2 x3 y3
         const __m256 yz = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(1, 0, 2, 1));  // y0 z0 y1 z1
         const __m256 x = _mm256_shuffle_ps(a, xy, _MM_SHUFFLE(2, 0, 3, 0));
@@ -235,25 +233,25 @@ PV_PROJECT_TARGET void ProjectWide(const ObjectData &model, const ProjectionTerm
         _mm256_storeu_ps(depths + k, _mm256_blendv_ps(_mm256_loadu_ps(depths + k), depth, marked));
         _mm256_storeu_ps(horzs + k, _mm256_blendv_ps(_mm256_loadu_ps(horzs + k), horz, marked));
         _mm256_storeu_ps(verts + k, _mm256_blendv_ps(_mm256_loadu_ps(verts + k), vert, marked));
-        const __m256i placed = _mm256_castps_si256(
-            _mm256_and_ps(marked, _mm256_cmp_ps(depth, clip, _CMP_GE_OQ)));
-        const __m256i sx = TruncToPixels(
-            _mm256_sub_ps(cx, _mm256_div_ps(_mm256_mul_ps(distance, horz), depth)));
-        const __m256i sy = TruncToPixels(
-            _mm256_sub_ps(cy, _mm256_div_ps(_mm256_mul_ps(distance, vert), depth)));
+        const __m256i placed =
+            _mm256_castps_si256(_mm256_and_ps(marked, _mm256_cmp_ps(depth, clip, _CMP_GE_OQ)));
+        const __m256i sx =
+            TruncToPixels(_mm256_sub_ps(cx, _mm256_div_ps(_mm256_mul_ps(distance, horz), depth)));
+        const __m256i sy =
+            TruncToPixels(_mm256_sub_ps(cy, _mm256_div_ps(_mm256_mul_ps(distance, vert), depth)));
         // x and y side by side: the unpacks give points 0, 1, 4, 5 and 2, 3, 6, 7.
         const __m256i low = _mm256_unpacklo_epi32(sx, sy), high = _mm256_unpackhi_epi32(sx, sy);
         const __m256i lowMask = _mm256_unpacklo_epi32(placed, placed),
                       highMask = _mm256_unpackhi_epi32(placed, placed);
         __m256i *const out = reinterpret_cast<__m256i *>(screen + 2 * k);
-        _mm256_storeu_si256(out, _mm256_blendv_epi8(_mm256_loadu_si256(out),
-                                                    _mm256_permute2x128_si256(low, high, 0x20),
-                                                    _mm256_permute2x128_si256(lowMask, highMask,
-                                                                              0x20)));
-        _mm256_storeu_si256(out + 1, _mm256_blendv_epi8(_mm256_loadu_si256(out + 1),
-                                                        _mm256_permute2x128_si256(low, high, 0x31),
-                                                        _mm256_permute2x128_si256(
-                                                            lowMask, highMask, 0x31)));
+        _mm256_storeu_si256(
+            out,
+            _mm256_blendv_epi8(_mm256_loadu_si256(out), _mm256_permute2x128_si256(low, high, 0x20),
+                               _mm256_permute2x128_si256(lowMask, highMask, 0x20)));
+        _mm256_storeu_si256(out + 1,
+                            _mm256_blendv_epi8(_mm256_loadu_si256(out + 1),
+                                               _mm256_permute2x128_si256(low, high, 0x31),
+                                               _mm256_permute2x128_si256(lowMask, highMask, 0x31)));
     }
     // The rest of the library is legacy SSE code, which the upper halves left in use would slow
     // down (the compiler does not clear them before the tail call here).

@@ -135,7 +135,6 @@ TEST_F(LightingTest, VertexNearerThanTheClipDistanceKeepsItsOldScreenPoint) {
     EXPECT_EQ(work.depth[3], -1.0f) << "nor their view coordinates";
 }
 
-
 // The projection that takes vertices eight at a time against the plain rule, on random points
 // (in view, nearer than the clip distance, behind the camera, projecting past the pixel limit,
 // infinite or not a number), marks of 0, 1 and other bytes in blocks unmarked, mixed and fully
