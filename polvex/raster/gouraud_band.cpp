@@ -33,24 +33,31 @@ namespace {
 
 constexpr int32_t kFar = INT32_MAX / 2;  // a crossing that no pixel of a run reaches
 
-// The eight palette indices of each band of three channels: entry [b + 1][g + 1][r + 1] holds
-// in byte c the index of levels (r + (c & 1), g + (c >> 1 & 1), b + (c >> 2)), levels beyond
-// 0..5 clamped (bands at -1 or reaching 6 never show those levels).
+// A falling channel shows lo + 1 where its comparison is false: its code bit is flipped by
+// ordering the band's eight colours accordingly, once, when the tables are built.
+//
+// The eight palette indices of each band of three channels, for each set of falling channels
+// (bit c for channel c): entry [falling][b + 1][g + 1][r + 1] holds in byte c the index of
+// levels (r + (f & 1), g + (f >> 1 & 1), b + (f >> 2)) with f = c ^ falling, levels beyond 0..5
+// clamped (bands at -1 or reaching 6 never show those levels). A band's table is then one
+// 8-byte load broadcast to every lane, which takes no shuffle port.
 struct BandColors {
-    uint64_t entry[7][7][7];
+    uint64_t entry[8][7][7][7];
     explicit BandColors(const uint8_t *lookup) {
         auto clamp = [](int level) { return level < 0 ? 0 : (level > 5 ? 5 : level); };
-        for (int b = -1; b <= 5; ++b)
-            for (int g = -1; g <= 5; ++g)
-                for (int r = -1; r <= 5; ++r) {
-                    uint64_t word = 0;
-                    for (int c = 0; c < 8; ++c) {
-                        const int index = 64 * clamp(b + (c >> 2)) + 8 * clamp(g + ((c >> 1) & 1)) +
-                                          clamp(r + (c & 1));
-                        word |= static_cast<uint64_t>(lookup[index]) << (8 * c);
+        for (int falling = 0; falling < 8; ++falling)
+            for (int b = -1; b <= 5; ++b)
+                for (int g = -1; g <= 5; ++g)
+                    for (int r = -1; r <= 5; ++r) {
+                        uint64_t word = 0;
+                        for (int c = 0; c < 8; ++c) {
+                            const int f = c ^ falling;
+                            const int index = 64 * clamp(b + (f >> 2)) +
+                                              8 * clamp(g + ((f >> 1) & 1)) + clamp(r + (f & 1));
+                            word |= static_cast<uint64_t>(lookup[index]) << (8 * c);
+                        }
+                        entry[falling][b + 1][g + 1][r + 1] = word;
                     }
-                    entry[b + 1][g + 1][r + 1] = word;
-                }
     }
 };
 
@@ -61,22 +68,13 @@ const BandColors *BandColorsOf(const uint8_t *lookup) {
     return nullptr;
 }
 
-// A falling channel shows lo + 1 where its comparison is false: its code bit is flipped by
-// reordering the band's eight colours once, when the band is built. The byte order that does
-// it for the falling channels (bit c for channel c), in both 16-byte halves.
-__attribute__((target("avx2"))) inline __m256i FlipOrder(int falling) {
-    return _mm256_xor_si256(_mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
-                                             0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
-                            _mm256_set1_epi8(static_cast<char>(falling)));
-}
+// The bands' tables for one set of falling channels.
+using BandSet = uint64_t[7][7][7];
 
-// The eight colours of the bands whose lower levels are lo[0] (red) to lo[2] (blue), in the
-// order flip gives them, in both 16-byte halves.
-__attribute__((target("avx2"))) inline __m256i BandTable(const BandColors &colors,
-                                                         const int32_t lo[3], __m256i flip) {
-    return _mm256_shuffle_epi8(
-        _mm256_set1_epi64x(static_cast<int64_t>(colors.entry[lo[2] + 1][lo[1] + 1][lo[0] + 1])),
-        flip);
+// The eight colours of the bands whose lower levels are lo[0] (red) to lo[2] (blue), in every
+// 8-byte lane.
+inline uint64_t BandWord(const BandSet &bands, const int32_t lo[3]) {
+    return bands[lo[2] + 1][lo[1] + 1][lo[0] + 1];
 }
 
 // K(m) with its slack K r - (m n + 1), 0 <= slack < r, for r > 0; K may be 0 or negative for
@@ -296,8 +294,7 @@ PV_WIDE_BAND_TARGET inline __m512i JoinHalves(const __m256i half[2]) {
 struct WideRun {
     __m512i at, slack, stepLanes, stepSlackLanes, magnitudeLanes;
     __m512i thresholds[3];  // each channel's crossings less one, 16 bits, lane l for phase l mod 4
-    __m256i flip;
-    const BandColors *colors;
+    const BandSet *bands;  // the tables of the run's falling channels
     uint8_t *out;
     int32_t n;
     int32_t r[3], lo[3], step[3], stepSlack[3];
@@ -388,8 +385,8 @@ PV_WIDE_BAND_TARGET __attribute__((always_inline)) inline void StartWideRun(
         w.stepSlack[c] = stepSlackOut[12 + c];
     }
 
-    w.flip = FlipOrder(((risingLanes & 1) ? 0 : 1) | ((risingLanes & 0x10) ? 0 : 2) |
-                       ((risingLanes & 0x100) ? 0 : 4));
+    w.bands = &colors.entry[((risingLanes & 1) ? 0 : 1) | ((risingLanes & 0x10) ? 0 : 2) |
+                            ((risingLanes & 0x100) ? 0 : 4)];
     // The first thresholds straight from the halves, the sooner to paint: each channel's four
     // 16-bit thresholds are one quadword, repeated.
     const __m256i one32 = _mm256_set1_epi32(1);
@@ -401,16 +398,15 @@ PV_WIDE_BAND_TARGET __attribute__((always_inline)) inline void StartWideRun(
     w.thresholds[1] = _mm512_maskz_broadcastq_epi64(0xFF, _mm256_extracti128_si256(packedLow, 1));
     w.thresholds[2] = _mm512_maskz_broadcastq_epi64(0xFF, _mm256_castsi256_si128(packedHigh));
     w.risingLanes = risingLanes;
-    w.colors = &colors;
     w.out = out;
     w.n = n;
     // Pixel 0 is the one place where K(0) = 1 differs from the rule's w(0) = 0.
     w.firstPixel = DitheredPixel(a.red, a.green, a.blue, LevelBias(row, xa), lookup);
 }
 
-// The eight colours of the run's current bands in every 32-byte half of a register.
+// The eight colours of the run's current bands in every 8-byte lane of a register.
 PV_WIDE_BAND_TARGET inline __m512i WideBandTable(const WideRun &w) {
-    return _mm512_maskz_broadcast_i64x4(0xFF, BandTable(*w.colors, w.lo, w.flip));
+    return _mm512_set1_epi64(static_cast<int64_t>(BandWord(*w.bands, w.lo)));
 }
 
 // Paints a started run. The bands hold up to the first expiry; the stretch up to it ends with
@@ -547,8 +543,8 @@ __attribute__((target("avx2"))) bool PaintGouraudRunAvx2(uint8_t *out, int32_t x
     BandChannel ch[3];
     for (int c = 0; c < 3; ++c) StartChannel(ch[c], v0[c], v1[c], n, bias, low, high);
 
-    const __m256i flip =
-        FlipOrder((ch[0].rising ? 0 : 1) | (ch[1].rising ? 0 : 2) | (ch[2].rising ? 0 : 4));
+    const BandSet &bands =
+        colors->entry[(ch[0].rising ? 0 : 1) | (ch[1].rising ? 0 : 2) | (ch[2].rising ? 0 : 4)];
     const __m256i bit0 = _mm256_set1_epi8(1), bit1 = _mm256_set1_epi8(2),
                   bit2 = _mm256_set1_epi8(4);
     const __m256i lanes = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -578,7 +574,7 @@ __attribute__((target("avx2"))) bool PaintGouraudRunAvx2(uint8_t *out, int32_t x
         const __m256i green = _mm256_broadcastsi128_si256(ch[1].thresholds());
         const __m256i blue = _mm256_broadcastsi128_si256(ch[2].thresholds());
         const int32_t lo[3] = {ch[0].lo, ch[1].lo, ch[2].lo};
-        const __m256i table = BandTable(*colors, lo, flip);
+        const __m256i table = _mm256_set1_epi64x(static_cast<int64_t>(BandWord(bands, lo)));
         // Blocks from first on whose last pixel comes before the expiry keep these bands.
         const int32_t end = expiry < n ? expiry : n;  // pixels before end are in band
         __m256i k0 = _mm256_add_epi16(_mm256_set1_epi16(static_cast<int16_t>(first)), lanes);
