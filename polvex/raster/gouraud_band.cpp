@@ -254,12 +254,12 @@ struct PhaseLanes {
 };
 constexpr PhaseLanes kPhaseLanes{};
 
-// Channel c's thresholds (crossing less one, saturated to 16 bits) over 32 lanes, lane l for
-// column phase l mod 4. The saturating pack leaves lane 4 c + j in 16-bit lane 8 c + j.
+// Channel c's thresholds (crossings saturated to 16 bits) over 32 lanes, lane l for column
+// phase l mod 4. The saturating pack leaves lane 4 c + j in 16-bit lane 8 c + j. A crossing
+// beyond 16 bits stays beyond every pixel of a run, which has at most 32767.
 PV_WIDE_BAND_TARGET inline __m512i WideThresholds(__m512i at, int c) {
-    const __m512i before = _mm512_sub_epi32(at, _mm512_set1_epi32(1));
     return _mm512_maskz_permutexvar_epi16(~0u, _mm512_load_si512(kPhaseLanes.of[c]),
-                                          _mm512_packs_epi32(before, before));
+                                          _mm512_packs_epi32(at, at));
 }
 
 // Lane l of the result is lane kChannelOfLane[l] of perChannel.
@@ -293,7 +293,7 @@ PV_WIDE_BAND_TARGET inline __m512i JoinHalves(const __m256i half[2]) {
 // and slack, with each lane's step, step slack and |d|).
 struct WideRun {
     __m512i at, slack, stepLanes, stepSlackLanes, magnitudeLanes;
-    __m512i thresholds[3];  // each channel's crossings less one, 16 bits, lane l for phase l mod 4
+    __m512i thresholds[3];  // each channel's crossings in 16 bits, lane l for phase l mod 4
     const BandSet *bands;  // the tables of the run's falling channels
     uint8_t *out;
     int32_t n;
@@ -389,11 +389,8 @@ PV_WIDE_BAND_TARGET __attribute__((always_inline)) inline void StartWideRun(
                             ((risingLanes & 0x100) ? 0 : 4)];
     // The first thresholds straight from the halves, the sooner to paint: each channel's four
     // 16-bit thresholds are one quadword, repeated.
-    const __m256i one32 = _mm256_set1_epi32(1);
-    const __m256i packedLow =
-        _mm256_packs_epi32(_mm256_sub_epi32(atHalf[0], one32), _mm256_sub_epi32(atHalf[0], one32));
-    const __m256i packedHigh =
-        _mm256_packs_epi32(_mm256_sub_epi32(atHalf[1], one32), _mm256_sub_epi32(atHalf[1], one32));
+    const __m256i packedLow = _mm256_packs_epi32(atHalf[0], atHalf[0]);
+    const __m256i packedHigh = _mm256_packs_epi32(atHalf[1], atHalf[1]);
     w.thresholds[0] = _mm512_maskz_broadcastq_epi64(0xFF, _mm256_castsi256_si128(packedLow));
     w.thresholds[1] = _mm512_maskz_broadcastq_epi64(0xFF, _mm256_extracti128_si256(packedLow, 1));
     w.thresholds[2] = _mm512_maskz_broadcastq_epi64(0xFF, _mm256_castsi256_si128(packedHigh));
@@ -421,15 +418,15 @@ PV_WIDE_BAND_TARGET __attribute__((always_inline)) inline void PaintWideRun(Wide
     __m512i table = WideBandTable(w);
     const __m512i bit0 = _mm512_set1_epi8(1), bit1 = _mm512_set1_epi8(2),
                   bit2 = _mm512_set1_epi8(4);
-    // A block's comparisons are made in bytes, relative to its first pixel: the thresholds less
+    // A block's comparisons are made in bytes, relative to its first pixel: the crossings less
     // that pixel, saturated to 16 bits and packed to bytes with saturation, which keeps every
-    // comparison with the block's positions 0 to 63. The pack of a 4-periodic register with
-    // itself stays 4-periodic.
+    // comparison with the block's positions 0 to 63 (a pixel is in the upper level from its
+    // phase's crossing on). The pack of a 4-periodic register with itself stays 4-periodic.
     const __m512i positions = _mm512_load_si512(kBytePositions);
     const __m512i blockStep = _mm512_set1_epi16(64);
     auto crossed = [&](__m512i threshold, __m512i origin) PV_WIDE_BAND_TARGET {
         const __m512i relative = _mm512_subs_epi16(threshold, origin);
-        return _mm512_cmpgt_epi8_mask(positions, _mm512_packs_epi16(relative, relative));
+        return _mm512_cmpge_epi8_mask(positions, _mm512_packs_epi16(relative, relative));
     };
     auto paint = [&](int32_t start, __m512i origin, uint64_t mask) PV_WIDE_BAND_TARGET {
         __m512i code = _mm512_maskz_mov_epi8(crossed(w.thresholds[0], origin), bit0);
