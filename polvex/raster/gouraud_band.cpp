@@ -294,7 +294,7 @@ PV_WIDE_BAND_TARGET inline __m512i JoinHalves(const __m256i half[2]) {
 struct WideRun {
     __m512i at, slack, stepLanes, stepSlackLanes, magnitudeLanes;
     __m512i thresholds[3];  // each channel's crossings in 16 bits, lane l for phase l mod 4
-    const BandSet *bands;  // the tables of the run's falling channels
+    const BandSet *bands;   // the tables of the run's falling channels
     uint8_t *out;
     int32_t n;
     int32_t r[3], lo[3], step[3], stepSlack[3];
