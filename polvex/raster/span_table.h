@@ -81,6 +81,9 @@ inline EdgeStep DivideEdgeMagnitude(int32_t d, int32_t n) {
     return DivideEdge(d, n);
 }
 
+// Edges of at least this many rows without carries take a loop of their own.
+constexpr int32_t kCarryFreeEdgeRows = 8;
+
 // Walks one edge from (y0, u0) to (y1, u1), y0 != y1, into table: row y0 + k receives u0 plus
 // the nearest integer to k (u1 - u0) / n, exact halves toward u0, and row y1 receives u1.
 template <typename Entry>
@@ -96,6 +99,15 @@ inline void WalkEdge(int y0, int y1, int32_t u0, int32_t u1, Entry *table) {
     int32_t e = n / 2;
     int32_t u = u0;
     int y = y0;
+    if (n >= kCarryFreeEdgeRows && r == 0) {
+        // No carries, on upright edges and those whose difference the row count divides: a
+        // loop without the error's chain, which costs the walk of a tall edge four cycles a
+        // row. Short edges stay in the loop below, where the test would go either way (no edge
+        // of one row has carries) and be mispredicted; the row count is tested first.
+        for (int32_t i = 0; i < n; ++i, y += step, u += sq) table[y] = static_cast<Entry>(u);
+        table[y1] = static_cast<Entry>(u1);
+        return;
+    }
     for (int32_t i = 0; i < n; ++i) {
         table[y] = static_cast<Entry>(u);
         y += step;
