@@ -8,7 +8,10 @@
 #include "data/lighting_rule.h"
 #include "render/projection.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+// Vertices are projected eight at a time on x86 processors with AVX2, where the scalar code is
+// SSE code too (the same single-precision operations; not the x87 unit of some 32-bit builds).
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2_MATH__)
+#define PV_WIDE_PROJECTION 1
 #include <immintrin.h>
 #endif
 
@@ -155,7 +158,7 @@ void ProjectRange(const ObjectData &model, const ProjectionTerms &t, const Verte
     }
 }
 
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2_MATH__)
+#ifdef PV_WIDE_PROJECTION
 #define PV_PROJECT_TARGET __attribute__((target("avx2")))
 
 bool CpuHasWideProjection() {
@@ -258,10 +261,7 @@ PV_PROJECT_TARGET void ProjectWide(const ObjectData &model, const ProjectionTerm
     _mm256_zeroupper();
     ProjectRange(model, t, work, k, count);
 }
-#else
-bool CpuHasWideProjection() {
-    return false;
-}
+#undef PV_PROJECT_TARGET
 #endif
 
 }  // namespace
@@ -273,7 +273,7 @@ void ProjectMarkedVerticesOneByOne(const ObjectData &model, const Matrix4 &m,
 
 void ProjectMarkedVertices(const ObjectData &model, const Matrix4 &m, const Projection &projection,
                            const VertexWork &work) {
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2_MATH__)
+#ifdef PV_WIDE_PROJECTION
     if (CpuHasWideProjection()) {
         ProjectWide(model, ProjectionTerms(m, projection), work);
         return;

@@ -1,6 +1,7 @@
 // The per-object lighting frame, vertex projection and polygon colours.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -197,11 +198,11 @@ TEST(ProjectionTest, VerticesTakenEightAtATimeMatchTheRule) {
         wide.screen = rule.screen;
         pv::ProjectMarkedVerticesOneByOne(model, m, kDefaultProjection, rule.View());
         pv::ProjectMarkedVertices(model, m, kDefaultProjection, wide.View());
-        const size_t floats = sizeof(float) * static_cast<size_t>(count);
-        ASSERT_EQ(std::memcmp(rule.depth.data(), wide.depth.data(), floats), 0) << trial;
-        ASSERT_EQ(std::memcmp(rule.horz.data(), wide.horz.data(), floats), 0) << trial;
-        ASSERT_EQ(std::memcmp(rule.vert.data(), wide.vert.data(), floats), 0) << trial;
+        auto bits = [](float value) { return std::bit_cast<uint32_t>(value); };
         for (int k = 0; k < count; ++k) {
+            ASSERT_EQ(bits(rule.depth[k]), bits(wide.depth[k])) << trial << " vertex " << k;
+            ASSERT_EQ(bits(rule.horz[k]), bits(wide.horz[k])) << trial << " vertex " << k;
+            ASSERT_EQ(bits(rule.vert[k]), bits(wide.vert[k])) << trial << " vertex " << k;
             ASSERT_EQ(rule.screen[k].x, wide.screen[k].x) << trial << " vertex " << k;
             ASSERT_EQ(rule.screen[k].y, wide.screen[k].y) << trial << " vertex " << k;
         }
