@@ -22,40 +22,35 @@ bool PaletteFrame(FrameTarget *target) {
     return true;
 }
 
-namespace {
-
-// True when every point lies in columns 0..width-1 and lines 0..lines-1. Both clip stages then
-// emit each point as it comes, in order, so the clip comes down to a copy.
-bool InsideFrame(const FrameTarget &target, const POINT *points, int count) {
-    const uint32_t width = static_cast<uint32_t>(target.width);
-    const uint32_t lines = static_cast<uint32_t>(target.lines);
-    bool inside = true;
-    for (int i = 0; i < count; ++i) {
-        inside &= static_cast<uint32_t>(points[i].x) < width;
-        inside &= static_cast<uint32_t>(points[i].y) < lines;
-    }
-    return inside;
-}
-
-}  // namespace
-
 int ClipPolygonToFrame(const FrameTarget &target, const POINT *points, const uint32_t *colors,
                        int count, ClippedPolygon &clipped) {
     if (count < 1 || points == nullptr) return 0;
     const bool carry = colors != nullptr;
-    if (count <= kClipCapacity && InsideFrame(target, points, count)) {
+    if (count <= kClipCapacity) {
+        // The points are copied into buffer rows while they are checked against the frame:
+        // when every one lies in columns 0..width-1 and lines 0..lines-1, both clip stages would
+        // emit each point as it comes, in order, so the copy is the clip. Otherwise the stages
+        // below write over it.
+        const uint32_t width = static_cast<uint32_t>(target.width);
+        const uint32_t lines = static_cast<uint32_t>(target.lines);
         const LONG flip = target.bottomUp ? target.lines - 1 : 0;
         const LONG sign = target.bottomUp ? -1 : 1;
+        bool inside = true;
         for (int i = 0; i < count; ++i) {
-            clipped.points[i].x = points[i].x;
-            clipped.points[i].y = flip + sign * points[i].y;
+            const POINT p = points[i];
+            inside &= static_cast<uint32_t>(p.x) < width;
+            inside &= static_cast<uint32_t>(p.y) < lines;
+            clipped.points[i].x = p.x;
+            clipped.points[i].y = flip + sign * p.y;
         }
-        // Corner by corner: a block copy of these few words (a string move) costs more than the
-        // whole loop.
-        if (carry) {
-            for (int i = 0; i < count; ++i) clipped.colors[i] = colors[i];
+        if (inside) {
+            // Corner by corner: a block copy of these few words (a string move) costs more than
+            // the whole loop.
+            if (carry) {
+                for (int i = 0; i < count; ++i) clipped.colors[i] = colors[i];
+            }
+            return count;
         }
-        return count;
     }
     const int inX = ClipToFrame(points, colors, count, ClipAxis::X, target.width - 1,
                                 {clipped.stageX, carry ? clipped.colorsX : nullptr, kClipCapacity});
