@@ -115,8 +115,14 @@ inline pvscene::Scene SweepScene(int polygons, double screens) {
     return scene;
 }
 
+// This file's path, in a buffer of fixed size that is read at run time. A path literal copied
+// into a string compiles to stores of its length, so the benchmarks' code, and with it the
+// alignment of the library's loops linked after it, changed with where the checkout lies: one
+// commit ran the spheres' solid frame 3 % apart from two checkouts.
+inline char g_setupPath[4096] = __FILE__;
+
 inline std::string TeapotPath() {
-    std::string here = __FILE__;
+    const std::string here = g_setupPath;
     return here.substr(0, here.rfind('/')) + "/../models/utah_teapot.q3d";
 }
 
