@@ -33,15 +33,17 @@ int ClipPolygonToFrame(const FrameTarget &target, const POINT *points, const uin
         // below write over it.
         const uint32_t width = static_cast<uint32_t>(target.width);
         const uint32_t lines = static_cast<uint32_t>(target.lines);
-        const LONG flip = target.bottomUp ? target.lines - 1 : 0;
-        const LONG sign = target.bottomUp ? -1 : 1;
+        // The row in unsigned arithmetic (modulo 2^32): a point outside the frame, whose copy is
+        // not used, may lie anywhere in the int32 range, where the signed form would overflow.
+        const uint32_t flip = target.bottomUp ? lines - 1 : 0;
+        const uint32_t sign = target.bottomUp ? ~0u : 1u;
         bool inside = true;
         for (int i = 0; i < count; ++i) {
             const POINT p = points[i];
             inside &= static_cast<uint32_t>(p.x) < width;
             inside &= static_cast<uint32_t>(p.y) < lines;
             clipped.points[i].x = p.x;
-            clipped.points[i].y = flip + sign * p.y;
+            clipped.points[i].y = static_cast<LONG>(flip + sign * static_cast<uint32_t>(p.y));
         }
         if (inside) {
             // Corner by corner: a block copy of these few words (a string move) costs more than
